@@ -1,0 +1,33 @@
+// Number text fields and the rounding conversions of the runtime.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rtl {
+
+// The extended-precision constants (correctly rounded 64-bit mantissas).
+inline constexpr long double Pi = 3.14159265358979323846264338327950288L;
+inline constexpr long double PiHalf = 1.57079632679489661923132169163975144L;
+inline constexpr long double ThreePiHalf = 4.71238898038468985769396507491925432L;
+inline constexpr long double TwoPi = 6.28318530717958647692528676655900577L;
+
+// The decimal digits of `value`, "-" in front when negative, right-aligned
+// by spaces in `width` characters; a longer number is never cut.
+std::string IntField(std::int64_t value, int width = 0);
+
+// A real in the 23-character scientific form " 1.23456789012345E+0002":
+// 15 significant digits rounded half away from zero from the exact binary
+// value, a four-digit exponent; NaN and infinities as "Nan", "+Inf", "-Inf"
+// right-aligned in 23 characters.
+std::string RealField(double value);
+
+// Rounds an extended value to the nearest integer, ties to even; raises the
+// range runtime error when the result does not fit 32 bits.
+std::int32_t Round(long double value);
+
+// Drops the fraction toward zero; raises the range runtime error when the
+// result does not fit 32 bits.
+std::int32_t Trunc(long double value);
+
+}  // namespace rtl
