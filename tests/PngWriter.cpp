@@ -1,0 +1,50 @@
+#include "PngWriter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+
+namespace testpng {
+
+bool WritePng(const vcl::TBitmap& bitmap, const std::string& path) {
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return false;
+  // A colour is 0x00BBGGRR; PNG wants the bytes R, G, B.
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(static_cast<std::size_t>(bitmap.Width()) * bitmap.Height() * 3);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const vcl::TColor* row = bitmap.Row(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      rgb.push_back(static_cast<std::uint8_t>(row[x] & 0xFF));
+      rgb.push_back(static_cast<std::uint8_t>((row[x] >> 8) & 0xFF));
+      rgb.push_back(static_cast<std::uint8_t>((row[x] >> 16) & 0xFF));
+    }
+  }
+
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(bitmap.Width());
+  image.height = static_cast<png_uint_32>(bitmap.Height());
+  image.format = PNG_FORMAT_RGB;
+  bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  if (!written) std::fprintf(stderr, "WritePng %s: %s\n", path.c_str(), image.message);
+  png_image_free(&image);
+  return written;
+}
+
+std::string PngDir() {
+  const char* dir = std::getenv("LENS_PNG_DIR");
+  return dir ? dir : "";
+}
+
+void MaybeWrite(const vcl::TBitmap& bitmap, const std::string& name) {
+  std::string dir = PngDir();
+  if (dir.empty()) return;
+  WritePng(bitmap, dir + "/" + name + ".png");
+}
+
+}  // namespace testpng
