@@ -1,0 +1,109 @@
+#include "vcl/Forms.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <iostream>
+
+#include "rtl/Errors.h"
+#include "vcl/Backend.h"
+
+namespace vcl {
+
+namespace {
+
+std::string ExecutablePath() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("application");
+}
+
+TApplication TheApplication;
+
+}  // namespace
+
+TApplication* Application = &TheApplication;
+
+std::string TitleFromPath(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  name = name.substr(0, name.find('.'));
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const auto c = static_cast<unsigned char>(name[k]);
+    name[k] = static_cast<char>(k == 0 ? std::toupper(c) : std::tolower(c));
+  }
+  return name;
+}
+
+// ------------------------------------------------------------------- TImage
+
+TCanvas& TImage::Canvas() {
+  if (!FCanvas) {
+    FBitmap = std::make_unique<TBitmap>(Width, Height, clWhite);
+    FCanvas = std::make_unique<TCanvas>(*FBitmap);
+  }
+  return *FCanvas;
+}
+
+void TImage::Click() {
+  if (OnClick) Application->Dispatch([this] { OnClick(this); });
+}
+
+// -------------------------------------------------------------------- TForm
+
+void TForm::KeyPress(char key) {
+  if (OnKeyPress)
+    Application->Dispatch([this, key] {
+      char k = key;
+      OnKeyPress(this, k);
+    });
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
+}
+
+// ------------------------------------------------------------- TApplication
+
+TApplication::TApplication() : Title(TitleFromPath(ExecutablePath())) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  rtl::InitWindowedProgram();
+  Backend();
+}
+
+TBackend& TApplication::Backend() {
+  if (!FBackend) FBackend = CreateDefaultBackend();
+  return *FBackend;
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+  TForm* created = form.get();
+  FForms.push_back(std::move(form));
+  if (!FMainForm) FMainForm = created;
+  created->DoCreate();
+}
+
+void TApplication::Run() {
+  if (FMainForm) Backend().Run(*FMainForm);
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+  try {
+    rtl::Protect(handler);
+  } catch (const std::exception& error) {
+    ShowException(error.what());
+  }
+  if (FMainForm) Backend().Present(*FMainForm);
+}
+
+void TApplication::ShowException(const std::string& message) {
+  std::string text = message;
+  if (text.empty() || text.back() != '.') text += '.';
+  std::cerr << text << "\r\n" << std::flush;
+  Backend().ShowErrorBox(Title, text);
+}
+
+}  // namespace vcl

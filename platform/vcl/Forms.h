@@ -1,0 +1,153 @@
+// Image control, form and application of the component-library stand-in.
+//
+// These classes hold the state a form description sets and dispatch events
+// to the program's handlers. They never talk to a window system: a backend
+// (Backend.h) shows the form, turns raw input into clicks and key presses and
+// shows error boxes. Every handler runs through TApplication::Dispatch, which
+// runs it with floating-point faults unmasked and reports any runtime error
+// it raises instead of letting it escape into the event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "vcl/Graphics.h"
+
+namespace vcl {
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+
+enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using enum TBorderIcon;
+using TBorderIcons = std::set<TBorderIcon>;
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+using enum TFormBorderStyle;
+
+enum class TFontCharset { DEFAULT_CHARSET, ANSI_CHARSET };
+using enum TFontCharset;
+
+struct TFont {
+  TFontCharset Charset = DEFAULT_CHARSET;
+  TColor Color = clWindowText;
+  int Height = -11;
+  std::string Name = "MS Sans Serif";
+  bool Bold = false, Italic = false, Underline = false;
+};
+
+class TImage : public TObject {
+ public:
+  int Left = 0, Top = 0, Width = 105, Height = 105;
+  TNotifyEvent OnClick;
+
+  // The canvas of a bitmap that is created at the control's size on first
+  // use and kept afterwards, so every drawing persists.
+  TCanvas& Canvas();
+  // The bitmap behind the canvas; null before the canvas was first used.
+  const TBitmap* Picture() const { return FBitmap.get(); }
+
+  // Called by a backend for a completed left click over the image.
+  void Click();
+
+ private:
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+class TForm : public TObject {
+ public:
+  virtual ~TForm() = default;
+
+  int Left = 0, Top = 0;
+  int ClientWidth = 0, ClientHeight = 0;
+  std::string Caption;
+  TBorderIcons BorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TFormBorderStyle BorderStyle = bsSizeable;
+  TColor Color = clBtnFace;
+  TFont Font;
+  bool OldCreateOrder = false;
+  int PixelsPerInch = 96;
+  int TextHeight = 13;
+  TNotifyEvent OnCreate;
+  TKeyPressEvent OnKeyPress;
+
+  // The image controls of the form, in creation order; a backend presents
+  // their bitmaps and routes clicks to them.
+  const std::vector<TImage*>& Images() const { return FImages; }
+
+  // Called by a backend for a character that the window received.
+  void KeyPress(char key);
+  // Fires OnCreate; TApplication::CreateForm calls it once the form and its
+  // global reference exist.
+  void DoCreate();
+
+ protected:
+  // Registers an image control owned by the derived form.
+  void AddImage(TImage& image) { FImages.push_back(&image); }
+
+ private:
+  std::vector<TImage*> FImages;
+};
+
+class TBackend;
+
+class TApplication : public TObject {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Shown as the caption of error boxes: the executable's name without its
+  // folder, cut at its first ".", lower-cased after its first character.
+  std::string Title;
+
+  void Initialize();
+
+  // Creates the form, stores it in `reference` before its create event runs,
+  // and makes the first form created the main form.
+  template <class T>
+  void CreateForm(T*& reference) {
+    auto form = std::make_unique<T>();
+    reference = form.get();
+    AdoptForm(std::move(form));
+  }
+
+  // Shows the main form and runs the event loop until it is closed.
+  void Run();
+
+  // Runs one event handler. A runtime error it raises (an I/O failure, a
+  // range error or a floating-point fault) abandons it and is reported by
+  // ShowException; the caller goes on as if the handler had returned.
+  void Dispatch(const std::function<void()>& handler);
+
+  // Reports an error message in the error box (caption Title, a full stop
+  // added when missing) and on standard error.
+  void ShowException(const std::string& message);
+
+  TForm* MainForm() const { return FMainForm; }
+  TBackend& Backend();
+
+ private:
+  void AdoptForm(std::unique_ptr<TForm> form);
+
+  std::unique_ptr<TBackend> FBackend;
+  // The application owns every form it created until the program ends.
+  std::vector<std::unique_ptr<TForm>> FForms;
+  TForm* FMainForm = nullptr;
+};
+
+// The one application object of the program, created on first use.
+extern TApplication* Application;
+
+// Makes the application title from a program path ("/x/lensview.exe" gives
+// "Lensview").
+std::string TitleFromPath(const std::string& path);
+
+}  // namespace vcl

@@ -1,0 +1,32 @@
+// A backend without a window, for unit tests.
+//
+// It shows nothing and runs no event loop; it counts presentations and
+// records the error boxes it was asked to show, so tests can drive a form
+// through TImage::Click and TForm::KeyPress and check what a user would see.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vcl/Backend.h"
+
+namespace vcl {
+
+class THeadlessBackend : public TBackend {
+ public:
+  struct TErrorBox {
+    std::string Caption, Text;
+  };
+
+  void Run(TForm&) override {}
+  void Present(TForm&) override { ++Presented; }
+  bool ShowErrorBox(const std::string& caption, const std::string& text) override {
+    ErrorBoxes.push_back({caption, text});
+    return true;
+  }
+
+  int Presented = 0;
+  std::vector<TErrorBox> ErrorBoxes;
+};
+
+}  // namespace vcl

@@ -1,0 +1,119 @@
+#include "Unit1.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "Form1.h"
+#include "Wiskunde.h"
+#include "rtl/Console.h"
+#include "rtl/Errors.h"
+#include "rtl/Numbers.h"
+
+using namespace vcl;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The centre distance of the next drawing.
+std::int32_t Distance = 0;
+
+}  // namespace
+
+TForm1::TForm1() {
+  AddImage(Image1);
+  LoadForm1(*this);
+}
+
+void TForm1::tekenen(TObject*) {
+  ClearImage();
+  DrawScene(100, 150, Distance);
+  Distance = Distance - 30;
+  if (Distance < 0) Distance = 300;
+}
+
+void TForm1::starten(TObject* Sender) {
+  Distance = 300;
+  tekenen(Sender);
+}
+
+void TForm1::nogmaals(TObject* Sender, char&) { tekenen(Sender); }
+
+void ClearImage() {
+  TImage& image = Form1->Image1;
+  TCanvas& canvas = image.Canvas();
+  canvas.Brush.Color = clWhite;
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect({0, 0, image.Width, image.Height});
+}
+
+void DrawScene(std::int32_t R1, std::int32_t R2, std::int32_t D) {
+  TImage& image = Form1->Image1;
+  TCanvas& canvas = image.Canvas();
+  const std::int32_t W = image.Width, H = image.Height;
+  const std::int32_t X1 = W / 2 - D / 2, X2 = W / 2 + D / 2, Yc = H / 2;
+
+  // A range error instead of an overflow when the lattice arithmetic would
+  // not fit 32 bits; the viewer's own sizes are far from that.
+  const std::int64_t FarX = std::max({std::abs(std::int64_t{X1}), std::abs(std::int64_t{W} - X1),
+                                      std::abs(std::int64_t{X2}), std::abs(std::int64_t{W} - X2)});
+  const std::int64_t FarY = std::max<std::int64_t>(Yc, std::int64_t{H} - Yc);
+  if (FarX * FarX + FarY * FarY > INT32_MAX || std::int64_t{R2} * R2 > INT32_MAX ||
+      std::int64_t{R1} * R1 > INT32_MAX || W < 0 || H < 0)
+    rtl::RunError(rtl::reRangeError);
+
+  auto InCircle1 = [&](std::int32_t i, std::int32_t j) { return (i - X1) * (i - X1) + (j - Yc) * (j - Yc) <= R1 * R1; };
+  auto InCircle2 = [&](std::int32_t i, std::int32_t j) { return (i - X2) * (i - X2) + (j - Yc) * (j - Yc) <= R2 * R2; };
+
+  canvas.Pen.Color = clBlack;
+  canvas.Brush.Color = clNone;
+  canvas.Brush.Style = bsClear;
+  canvas.Ellipse(X1 - R1, Yc - R1, X1 + R1, Yc + R1);
+  canvas.Ellipse(X2 - R2, Yc - R2, X2 + R2, Yc + R2);
+
+  // The lattice includes the column x = W and the row y = H. The body is
+  // branch-free so that the compiler can run it on vectors.
+  std::int32_t N1 = 0, N2 = 0, NO = 0;
+  for (std::int32_t i = 0; i <= W; ++i) {
+    for (std::int32_t j = 0; j <= H; ++j) {
+      const bool in1 = InCircle1(i, j), in2 = InCircle2(i, j);
+      N1 += in1;
+      N2 += in2;
+      NO += in1 & in2;
+    }
+  }
+  std::ostream& out = rtl::Output();
+  rtl::WriteLn(out, rtl::IntField(N2, 7) + rtl::IntField(N1, 7) + rtl::IntField(NO, 7) + " : A2,A1,AO by counting");
+
+  // The squares are taken in 64 bits, so a radius too large for the report
+  // ends in a range error instead of an overflow.
+  const long double Square1 = static_cast<std::int64_t>(R1) * R1;
+  const long double Square2 = static_cast<std::int64_t>(R2) * R2;
+  const std::int32_t C1 = rtl::Round(Square1 * rtl::Pi);
+  const std::int32_t C2 = rtl::Round(Square2 * rtl::Pi);
+  std::int32_t CO = 0;
+  if (R2 - R1 < D && R1 + R2 > D) CO = rtl::Round(LensArea(R1, R2, D));
+  if (R1 + R2 <= D) CO = 0;
+  if (R2 - R1 >= D) CO = rtl::Round(Square1 * rtl::Pi);
+  rtl::WriteLn(out, rtl::IntField(C2, 7) + rtl::IntField(C1, 7) + rtl::IntField(CO, 7) + " : A2,A1,AO calculation");
+  rtl::WriteLn(out);
+
+  // Every fill starts on the middle row and stops at the black outlines.
+  const std::int32_t M = rtl::Round((static_cast<long double>(R1) + R2) / 2);
+  const std::int64_t Middle = W / 2;
+  canvas.Brush.Style = bsSolid;
+  canvas.Brush.Color = clRed;
+  if (R2 - R1 < D) canvas.FloodFill(rtl::RangeChecked(Middle - M), Yc, clBlack, fsBorder);
+  canvas.Brush.Color = clLime;
+  canvas.FloodFill(rtl::RangeChecked(Middle + M), Yc, clBlack, fsBorder);
+  if (R2 - R1 <= D && R1 + R2 >= D) {
+    canvas.Brush.Color = clYellow;
+    const long double Chord = static_cast<long double>(Square1 - Square2) / (2 * static_cast<std::int64_t>(D));
+    canvas.FloodFill(rtl::RangeChecked(Middle + rtl::Round(Chord)), Yc, clBlack, fsBorder);
+  }
+  if (R2 - R1 >= D) {
+    canvas.Brush.Color = clYellow;
+    canvas.FloodFill(X1, Yc, clBlack, fsBorder);
+  }
+}
