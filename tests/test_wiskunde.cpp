@@ -1,4 +1,5 @@
 // The geometry library: angles, lens areas, the area dialogue, the search.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <sstream>
@@ -269,6 +270,31 @@ TEST(SolveDistanceTest, ConvergesAtBothEndsOfTheRange) {
     EXPECT_LE(std::fabs(Residual(c.a1, c.a2, c.ao, run.d)), 1e-7) << c.a1 << " " << c.a2 << " " << c.ao;
     EXPECT_GT(run.iterations, 0);
   }
+}
+
+// Valid triples over the whole range: small and large circles, nearly equal
+// circles, overlaps near 0 and near the smaller circle. Division by zero or
+// any other floating-point fault would be raised by Protect.
+TEST(SolveDistanceTest, ConvergenceSweep) {
+  // The largest count measured over this sweep is 491 (A1 = 125660,
+  // A2 = 125662, AO = 1); the bound leaves room for other platforms' arctangent.
+  constexpr int Bound = 600;
+  int worst = 0;
+  rtl::Protect([&] {
+    for (std::int32_t a2 : {3, 10, 100, 1000, 31416, 70686, 100000, 125662}) {
+      for (int tenths = 1; tenths <= 10; ++tenths) {
+        const std::int32_t a1 = std::clamp<std::int32_t>(a2 * std::int64_t{tenths} / 10, 2, a2 - 1);
+        for (std::int32_t ao : {1, a1 / 3, a1 / 2, a1 - a1 / 10, a1 - 1}) {
+          if (ao < 1 || ao >= a1) continue;
+          SearchRun run = Search(a1, a2, ao);
+          EXPECT_LE(std::fabs(Residual(a1, a2, ao, run.d)), 1e-7) << a1 << " " << a2 << " " << ao;
+          EXPECT_LE(run.iterations, Bound) << a1 << " " << a2 << " " << ao;
+          worst = std::max(worst, run.iterations);
+        }
+      }
+    }
+  });
+  EXPECT_GT(worst, 100);  // the sweep does reach the slow cases
 }
 
 // The search reads exactly one line after each step and none after the last

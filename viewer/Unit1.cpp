@@ -72,11 +72,17 @@ void DrawScene(std::int32_t R1, std::int32_t R2, std::int32_t D) {
   canvas.Ellipse(X1 - R1, Yc - R1, X1 + R1, Yc + R1);
   canvas.Ellipse(X2 - R2, Yc - R2, X2 + R2, Yc + R2);
 
-  // The lattice includes the column x = W and the row y = H. The body is
-  // branch-free so that the compiler can run it on vectors.
+  // The lattice is 0..W by 0..H, the column x = W and the row y = H included.
+  // A point outside both circles' bounding boxes is in neither circle, so
+  // only the rows and columns of the boxes are visited. The body is
+  // branch-free so that the compiler runs it on vectors.
+  const std::int32_t Reach = std::max(std::abs(R1), std::abs(R2));
+  const std::int32_t Left = std::max(0, std::min(X1 - std::abs(R1), X2 - std::abs(R2)));
+  const std::int32_t Right = std::min(W, std::max(X1 + std::abs(R1), X2 + std::abs(R2)));
+  const std::int32_t Top = std::max(0, Yc - Reach), Bottom = std::min(H, Yc + Reach);
   std::int32_t N1 = 0, N2 = 0, NO = 0;
-  for (std::int32_t i = 0; i <= W; ++i) {
-    for (std::int32_t j = 0; j <= H; ++j) {
+  for (std::int32_t i = Left; i <= Right; ++i) {
+    for (std::int32_t j = Top; j <= Bottom; ++j) {
       const bool in1 = InCircle1(i, j), in2 = InCircle2(i, j);
       N1 += in1;
       N2 += in2;

@@ -124,4 +124,12 @@ std::ostream& StdOut() {
   return stream;
 }
 
+namespace {
+std::ostream* RedirectedOutput = nullptr;
+}
+
+std::ostream& Output() { return RedirectedOutput ? *RedirectedOutput : StdOut(); }
+
+void SetOutput(std::ostream* out) { RedirectedOutput = out; }
+
 }  // namespace rtl

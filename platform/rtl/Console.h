@@ -52,4 +52,10 @@ class FdStreamBuf : public std::streambuf {
 std::istream& StdIn();
 std::ostream& StdOut();
 
+// The text output that routines without a stream parameter write to: the
+// standard output, unless a test has put a stream of its own in its place.
+std::ostream& Output();
+// Puts `out` in place of the standard output; null puts it back.
+void SetOutput(std::ostream* out);
+
 }  // namespace rtl

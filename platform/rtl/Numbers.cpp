@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <string_view>
@@ -83,6 +84,11 @@ std::int32_t Trunc(long double value) {
   long double truncated = std::truncl(value);
   if (!(truncated >= -2147483648.0L && truncated <= 2147483647.0L)) RunError(reRangeError);
   return static_cast<std::int32_t>(truncated);
+}
+
+std::int32_t RangeChecked(std::int64_t value) {
+  if (value < INT32_MIN || value > INT32_MAX) RunError(reRangeError);
+  return static_cast<std::int32_t>(value);
 }
 
 }  // namespace rtl

@@ -30,4 +30,8 @@ std::int32_t Round(long double value);
 // result does not fit 32 bits.
 std::int32_t Trunc(long double value);
 
+// Returns `value` as a 32-bit integer; raises the range runtime error when it
+// does not fit.
+std::int32_t RangeChecked(std::int64_t value);
+
 }  // namespace rtl
