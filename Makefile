@@ -1,8 +1,11 @@
 # Thin wrapper over CMake; every target installs what it needs first.
 BUILD ?= build
+SANITIZE_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build test run finder clean
+.PHONY: all deps configure build test sanitize run finder bench fuzz clean
 
 all: build
 
@@ -15,9 +18,17 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
-# Builds everything and runs every test.
+# Builds everything and runs every test, then the unit tests once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure
+	@$(MAKE) --no-print-directory sanitize
+
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLENS_SANITIZE=ON \
+	  -DLENS_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD)
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -E 'viewer_e2e|stress'
 
 # Builds and starts the viewer.
 run: build
@@ -27,5 +38,19 @@ run: build
 finder: build
 	@$(BUILD)/bin/lensfind
 
+# Builds and runs the benchmarks, then times the viewer's start-up.
+bench: build
+	@$(BUILD)/bin/lens_bench
+	@bench/startup $(BUILD)/bin/lensview
+
+# Fuzzes the finder's dialogue and search for FUZZ_SECONDS.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLENS_FUZZ=ON -DLENS_BUILD_VIEWER=OFF -DLENS_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD)
+	@mkdir -p $(FUZZ_BUILD)/corpus && cp -n fuzz/corpus/* $(FUZZ_BUILD)/corpus/
+	@$(FUZZ_BUILD)/bin/finder_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=256 -timeout=10 \
+	  -print_final_stats=1 $(FUZZ_BUILD)/corpus
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -656,7 +656,7 @@ TEST(ViewerSceneTest, FillsTheThreeRegionsOfTwoCircles) {
     canvas.FloodFill(f.x, 200, clBlack, fsBorder);
     expected = ReferenceFill(expected, f.x, 200, clBlack, fsBorder, f.brush);
   }
-  testpng::MaybeWrite(bitmap, "graphics_viewer_scene");
+  pngfile::MaybeWrite(bitmap, "graphics_viewer_scene");
   EXPECT_TRUE(SameImage(bitmap, expected));
 
   // Points well inside each region by geometry, and well outside both.
@@ -672,7 +672,7 @@ TEST(ViewerSceneTest, FillsTheThreeRegionsOfTwoCircles) {
 }
 
 TEST(EllipseGalleryTest, WritesAPictureWhenAsked) {
-  if (testpng::PngDir().empty()) GTEST_SKIP() << "LENS_PNG_DIR is not set";
+  if (pngfile::PngDir().empty()) GTEST_SKIP() << "LENS_PNG_DIR is not set";
   TBitmap bitmap(420, 120);
   TCanvas canvas(bitmap);
   canvas.Brush.Style = bsClear;
@@ -688,8 +688,8 @@ TEST(EllipseGalleryTest, WritesAPictureWhenAsked) {
   canvas.Brush.Color = clYellow;
   canvas.Ellipse(200, 30, 300, 110);
   canvas.Ellipse(380, 60, 460, 140);
-  std::string path = testpng::PngDir() + "/graphics_ellipses.png";
-  EXPECT_TRUE(testpng::WritePng(bitmap, path)) << path;
+  std::string path = pngfile::PngDir() + "/graphics_ellipses.png";
+  EXPECT_TRUE(pngfile::WritePng(bitmap, path)) << path;
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_P(SceneTest, ColoursEveryRegion) {
   const TBitmap& picture = Picture();
   ASSERT_EQ(picture.Width(), W);
   ASSERT_EQ(picture.Height(), H);
-  testpng::MaybeWrite(picture, "scene-" + std::to_string(d));
+  pngfile::MaybeWrite(picture, "scene-" + std::to_string(d));
   const int x1 = W / 2 - d / 2, x2 = W / 2 + d / 2;
   int wrong = 0;
   for (int y = 0; y < H; ++y) {

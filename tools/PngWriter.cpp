@@ -8,19 +8,21 @@
 
 #include <png.h>
 
-namespace testpng {
+namespace pngfile {
 
-bool WritePng(const vcl::TBitmap& bitmap, const std::string& path) {
+bool WritePng(const vcl::TBitmap& bitmap, const std::string& path, vcl::TColor transparent) {
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return false;
-  // A colour is 0x00BBGGRR; PNG wants the bytes R, G, B.
+  const bool alpha = transparent != vcl::clNone;
+  // A colour is 0x00BBGGRR; PNG wants the bytes R, G, B (and A).
   std::vector<std::uint8_t> rgb;
-  rgb.reserve(static_cast<std::size_t>(bitmap.Width()) * bitmap.Height() * 3);
+  rgb.reserve(static_cast<std::size_t>(bitmap.Width()) * bitmap.Height() * 4);
   for (int y = 0; y < bitmap.Height(); ++y) {
     const vcl::TColor* row = bitmap.Row(y);
     for (int x = 0; x < bitmap.Width(); ++x) {
       rgb.push_back(static_cast<std::uint8_t>(row[x] & 0xFF));
       rgb.push_back(static_cast<std::uint8_t>((row[x] >> 8) & 0xFF));
       rgb.push_back(static_cast<std::uint8_t>((row[x] >> 16) & 0xFF));
+      if (alpha) rgb.push_back(row[x] == transparent ? 0 : 255);
     }
   }
 
@@ -29,7 +31,7 @@ bool WritePng(const vcl::TBitmap& bitmap, const std::string& path) {
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(bitmap.Width());
   image.height = static_cast<png_uint_32>(bitmap.Height());
-  image.format = PNG_FORMAT_RGB;
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
   if (!written) std::fprintf(stderr, "WritePng %s: %s\n", path.c_str(), image.message);
   png_image_free(&image);
@@ -47,4 +49,4 @@ void MaybeWrite(const vcl::TBitmap& bitmap, const std::string& name) {
   WritePng(bitmap, dir + "/" + name + ".png");
 }
 
-}  // namespace testpng
+}  // namespace pngfile

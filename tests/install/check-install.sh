@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the installed tree as
+# a desktop would use it: programs, desktop entry, icon and manual pages.
+set -uo pipefail
+build=${1:?usage: check-install.sh BUILD_DIR}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+
+for file in bin/lensview bin/lensfind share/applications/lensview.desktop \
+            share/icons/hicolor/256x256/apps/lensview.png \
+            share/man/man1/lensview.1 share/man/man1/lensfind.1; do
+  [[ -f "$prefix/$file" ]] && pass "$file installed" || fail "$file missing"
+done
+for program in lensview lensfind; do
+  [[ -x "$prefix/bin/$program" ]] || fail "bin/$program is not executable"
+done
+
+desktop="$prefix/share/applications/lensview.desktop"
+if out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$out" ]]; then
+  pass "desktop entry valid"
+else
+  fail "desktop entry: $out"
+fi
+grep -qx 'Terminal=true' "$desktop" && grep -qx 'Exec=lensview' "$desktop" && grep -qx 'Icon=lensview' "$desktop" \
+  && pass "desktop entry starts lensview in a terminal with its icon" || fail "desktop entry keys"
+
+icon="$prefix/share/icons/hicolor/256x256/apps/lensview.png"
+geometry=$(identify -format '%w %h %[channels]' "$icon" 2>/dev/null)
+[[ "$geometry" == "256 256 srgba" ]] && pass "icon is a 256x256 PNG with transparency" || fail "icon: '$geometry'"
+# The icon shows the viewer's three colours and a transparent background.
+alpha=$(convert "$icon" -format '%[fx:p{0,0}.a]' info: 2>/dev/null)
+[[ "$alpha" == "0" ]] && pass "icon background is transparent" || fail "icon pixel 0,0 has alpha '$alpha'"
+for probe in "58,128 srgba(255,0,0,1)" "198,128 srgba(0,255,0,1)" \
+             "105,128 srgba(255,255,0,1)"; do
+  at=${probe%% *} want=${probe#* }
+  got=$(convert "$icon" -format "%[pixel:p{$at}]" info: 2>/dev/null)
+  [[ "$got" == "$want" ]] && pass "icon pixel $at is $want" || fail "icon pixel $at is '$got', want $want"
+done
+
+for page in lensview lensfind; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null)
+  [[ -z "$warnings" ]] && pass "$page.1 renders without warnings" || fail "$page.1: $warnings"
+  MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" 2>/dev/null | grep -q "^NAME" \
+    && pass "$page.1 has a NAME section" || fail "$page.1 does not render"
+done
+
+transcript=$(printf '70686\n31416\n4974\n' | "$prefix/bin/lensfind")
+status=$?
+[[ $status -eq 0 && "$transcript" == *"End result d =  2.00003615807121E+0002"* ]] \
+  && pass "installed lensfind runs" || fail "installed lensfind: exit $status"
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+[[ $failures -eq 0 ]]
