@@ -17,8 +17,9 @@ class TBackend {
  public:
   virtual ~TBackend() = default;
 
-  // Shows `form` and runs its event loop until the window is closed.
-  virtual void Run(TForm& form) = 0;
+  // Shows `form` and runs its event loop until the window is closed. Returns
+  // false, after saying why on standard error, when no window could be shown.
+  virtual bool Run(TForm& form) = 0;
   // Shows the latest bitmaps of the form's images, if the form is on screen.
   virtual void Present(TForm& form) = 0;
   // Shows a modal error box and returns when it is dismissed; returns false

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <iostream>
 
 #include "rtl/Errors.h"
@@ -87,7 +88,9 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
 }
 
 void TApplication::Run() {
-  if (FMainForm) Backend().Run(*FMainForm);
+  // The backend has said why on standard error; a user or a script then sees
+  // the failure in the exit code too.
+  if (FMainForm && !Backend().Run(*FMainForm)) std::exit(EXIT_FAILURE);
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler) {

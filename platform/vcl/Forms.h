@@ -119,7 +119,8 @@ class TApplication : public TObject {
     AdoptForm(std::move(form));
   }
 
-  // Shows the main form and runs the event loop until it is closed.
+  // Shows the main form and runs the event loop until it is closed. When no
+  // window can be shown (no display), the program ends with exit code 1.
   void Run();
 
   // Runs one event handler. A runtime error it raises (an I/O failure, a

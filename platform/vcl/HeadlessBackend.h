@@ -18,7 +18,7 @@ class THeadlessBackend : public TBackend {
     std::string Caption, Text;
   };
 
-  void Run(TForm&) override {}
+  bool Run(TForm&) override { return true; }
   void Present(TForm&) override { ++Presented; }
   bool ShowErrorBox(const std::string& caption, const std::string& text) override {
     ErrorBoxes.push_back({caption, text});
