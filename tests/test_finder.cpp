@@ -13,6 +13,7 @@
 
 #include "Finder.h"
 #include "rtl/Errors.h"
+#include "rtl/Numbers.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string Slurp(const std::string& path) {
 }
 
 // Runs lensfind with `input` on standard input; `outPath` replaces the file
-// its standard output goes to (for example /dev/full).
+// its standard output goes to (for example /dev/full), "" closes it.
 Transcript RunLensfind(const std::string& input, const char* outPath = nullptr) {
   char dir[] = "/tmp/lensfind-XXXXXX";
   EXPECT_NE(mkdtemp(dir), nullptr);
@@ -37,8 +38,11 @@ Transcript RunLensfind(const std::string& input, const char* outPath = nullptr) 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath ? outPath : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  if (outPath && !*outPath)
+    posix_spawn_file_actions_addclose(&actions, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, outPath ? outPath : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   char path[] = LENSFIND_PATH;
   char* argv[] = {path, nullptr};
@@ -126,9 +130,16 @@ TEST(FinderRun, WorkedExampleTranscript) {
 }
 
 TEST(FinderRun, UnwritableOutputEndsWithTheErrorOnStandardError) {
-  Transcript t = RunLensfind(WorkedExample, "/dev/full");
-  EXPECT_EQ(t.exitCode, ENOSPC);
-  EXPECT_TRUE(std::regex_match(t.err, std::regex("Runtime error  28 at [0-9A-F]{8}\r\n"))) << t.err;
+  const struct {
+    const char* out;
+    int code;
+  } cases[] = {{"/dev/full", ENOSPC}, {"", EBADF}};
+  for (const auto& c : cases) {
+    Transcript t = RunLensfind(WorkedExample, c.out);
+    EXPECT_EQ(t.exitCode, c.code) << c.out;
+    EXPECT_TRUE(std::regex_match(t.err, std::regex("Runtime error " + rtl::IntField(c.code, 3) + " at [0-9A-F]{8}\r\n")))
+        << t.err;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "rtl/Errors.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fenv.h>
 #include <fpu_control.h>
 #include <ucontext.h>
@@ -102,7 +104,23 @@ void FloatFaultHandler(int, siginfo_t* info, void* context) {
   HaltNow(code, Relative(address));
 }
 
+// A program started with standard input, output or error closed would hand
+// that descriptor number to the next file it opens (the display connection,
+// say), and console text would go there. A read-only /dev/null keeps the
+// place, so such writes fail with EBADF as they would on a closed descriptor.
+void HoldStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", O_RDONLY);
+    if (held != -1 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 void InstallHandlers() {
+  HoldStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);

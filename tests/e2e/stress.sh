@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Floods the viewer with input in a real window on a virtual X server and
+# runs it with its standard output closed: every key and click gives exactly
+# one report in cycle order, the window stays responsive, and failed writes
+# are reported in the error box and on standard error while the window goes
+# on. Prints one line per check; exits non-zero on any failure.
+#
+# usage: stress.sh path/to/lensview
+set -uo pipefail
+viewer=${1:?usage: stress.sh path/to/lensview}
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb
+expected_reports
+
+# ------------------------------------------------------------------- floods
+out="$work/out" errors="$work/errors"
+"$viewer" >"$out" 2>"$errors" &
+viewer_pid=$!
+window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+[[ -n $window ]] || abort "no window appeared: $(cat "$errors")"
+wait_for 10 eval '(( $(wc -l <"$out") >= 3 ))' || abort "no first report"
+
+# Checks that the console holds exactly `count` reports, in cycle order from
+# 300 on; waits for them first, then a little longer for any surplus.
+expect_cycle() {
+  local label=$1 count=$2 k d=300
+  wait_for 60 eval '(( $(wc -l <"$out") >= count * 3 ))'
+  sleep 0.5
+  local lines
+  lines=$(wc -l <"$out")
+  ((lines == count * 3)) || { fail "$label: $((lines / 3)) reports, want $count"; return; }
+  : >"$work/want"
+  for ((k = 0; k < count; k++)); do
+    cat "$work/report-$d" >>"$work/want"
+    d=$(next_distance "$d")
+  done
+  cmp -s "$out" "$work/want" && pass "$label: $count reports, in cycle order" \
+    || fail "$label: the reports are not the cycle's ($(cmp "$out" "$work/want" 2>&1))"
+}
+
+keys=()
+for ((k = 0; k < 200; k++)); do keys+=(a); done
+xdotool key --delay 0 "${keys[@]}"
+expect_cycle "200 key presses sent at once" 201
+
+# Presses more than the double-click radius apart are single clicks however
+# fast they come, so alternate between two far points of the image.
+for ((k = 0; k < 50; k++)); do
+  if ((k % 2 == 0)); then xdotool mousemove --window "$window" 60 60 click 1
+  else xdotool mousemove --window "$window" 540 340 click 1; fi
+done
+expect_cycle "50 single clicks after them" 251
+
+# Still responsive: one more key is answered at once.
+xdotool key b
+expect_cycle "a key after the floods" 252
+[[ ! -s $errors ]] && pass "nothing on standard error" || fail "standard error: $(cat "$errors")"
+kill "$viewer_pid" 2>/dev/null
+wait "$viewer_pid" 2>/dev/null
+viewer_pid=""
+
+# ---------------------------------------------------- closed standard output
+# A pipe whose reading end is closed before the program starts: every write
+# fails with EPIPE (32) from the first report on.
+mkfifo "$work/pipe"
+exec {both}<>"$work/pipe"
+exec {writer}>"$work/pipe"
+exec {both}>&-
+"$viewer" >&"$writer" 2>"$errors" &
+viewer_pid=$!
+exec {writer}>&-
+
+# Dismisses the error box that a failed drawing shows, after checking it.
+expect_error_box() {
+  local label=$1 box
+  if wait_for 10 eval 'box=$(error_box); [[ -n $box ]]'; then
+    pass "$label: an error box titled Lensview"
+    xdotool key --window "$box" Return
+    wait_for 10 eval '[[ -z $(error_box) ]]' && pass "$label: Enter dismisses the box" \
+      || fail "$label: the box stays after Enter"
+  else
+    fail "$label: no error box"
+  fi
+}
+
+expect_error_box "first drawing at start"
+# The window may take over the box's X id, so poll by name until it is there.
+wait_for 10 eval 'window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1); [[ -n $window ]]' \
+  && pass "the window opens after the error" || abort "no window after the first error"
+# Input reaches the window only once it is mapped and has the focus.
+viewable() { xwininfo -id "$window" 2>/dev/null | grep -q "IsViewable"; }
+wait_for 10 viewable || abort "the window is never shown"
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+for k in 1 2 3; do
+  xdotool mousemove --window "$window" 300 200 click 1
+  expect_error_box "click $k"
+  sleep 0.6
+done
+expected=$(printf 'I/O error 32.\r\n%.0s' 1 2 3 4)
+[[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error 32.\" once per drawing" \
+  || fail "standard error: $(cat -A "$errors")"
+# The drawing stops at the failed write: outlines, but no fills.
+import -window "$window" "png:$work/shot.png" 2>/dev/null
+colour=$(convert "$work/shot.png" -format '%[hex:p{175,200}]' info: 2>/dev/null)
+[[ $colour == FFFFFF ]] && pass "the drawing stopped before its fills" || fail "pixel (175, 200) is $colour, want white"
+kill -0 "$viewer_pid" 2>/dev/null && pass "the window goes on" || fail "the program ended"
+
+finish
