@@ -114,6 +114,15 @@ PY
   [[ -s "$work/report-300" ]] || abort "could not work out the expected reports"
 }
 
+# Starts the viewer with its console in $out and $errors, and finds its window.
+start_viewer() {
+  out="$work/out" errors="$work/errors"
+  "$viewer" >"$out" 2>"$errors" &
+  viewer_pid=$!
+  window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+  [[ -n $window ]] || abort "no window titled \"$title\" appeared: $(cat "$errors")"
+}
+
 # The distance after d in the cycle 300, 270, ..., 0, 300.
 next_distance() { local d=$(($1 - 30)); echo $((d < 0 ? 300 : d)); }
 

@@ -14,11 +14,7 @@ start_xvfb
 expected_reports
 
 # ------------------------------------------------------------------- floods
-out="$work/out" errors="$work/errors"
-"$viewer" >"$out" 2>"$errors" &
-viewer_pid=$!
-window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
-[[ -n $window ]] || abort "no window appeared: $(cat "$errors")"
+start_viewer
 wait_for 10 eval '(( $(wc -l <"$out") >= 3 ))' || abort "no first report"
 
 # Checks that the console holds exactly `count` reports, in cycle order from

@@ -14,11 +14,7 @@ start_xvfb
 expected_reports
 
 # ------------------------------------------------------------ the program
-out="$work/out" errors="$work/errors"
-"$viewer" >"$out" 2>"$errors" &
-viewer_pid=$!
-window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
-[[ -n $window ]] || abort "no window titled \"$title\" appeared: $(cat "$errors")"
+start_viewer
 lines=$(wc -l <"$out")
 check "the first report was written before the window appeared" "the console held $lines lines, want 3" \
   test "$lines" -eq 3
