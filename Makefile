@@ -40,7 +40,7 @@ finder: build
 
 # Builds and runs the benchmarks, then times the viewer's start-up.
 bench: build
-	@$(BUILD)/bin/lens_bench
+	@$(BUILD)/bin/lens_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@bench/startup $(BUILD)/bin/lensview
 
 # Fuzzes the finder's dialogue and search for FUZZ_SECONDS.

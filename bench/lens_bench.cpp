@@ -14,7 +14,7 @@
 namespace {
 
 void EnsureForm() {
-  static std::ostringstream sink;
+  static std::ostringstream sink;  // the first drawing's report
   if (Form1 != nullptr) return;
   vcl::Application->Initialize();
   rtl::SetOutput(&sink);
@@ -70,12 +70,17 @@ void BM_Search(benchmark::State& state) {
 BENCHMARK(BM_Search);
 
 // Keeps each benchmark's time per iteration for the ratio line.
+// With repetitions it keeps the median.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median)
+        Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
   }
   std::map<std::string, double> Times;
 };
