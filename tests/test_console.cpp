@@ -76,6 +76,8 @@ struct ReadCase {
   std::string rest;                 // what the read at end of input returns
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadLnTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadLnTest, SplitsAtLineFeedsAndDropsCarriageReturns) {

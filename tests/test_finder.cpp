@@ -83,6 +83,8 @@ struct EndToEndCase {
   int exitCode;
 };
 
+void PrintTo(const EndToEndCase& c, std::ostream* os) { *os << c.name; }
+
 class FinderEndToEnd : public testing::TestWithParam<EndToEndCase> {};
 
 TEST_P(FinderEndToEnd, ProgramWritesWhatRunFinderWrites) {

@@ -1,5 +1,6 @@
 // Number text fields, rounding, runtime errors and floating-point faults.
 #include <cfloat>
+#include <iomanip>
 #include <cmath>
 #include <limits>
 #include <unistd.h>
@@ -15,6 +16,8 @@ struct RealCase {
   double value;
   const char* field;
 };
+
+void PrintTo(const RealCase& c, std::ostream* os) { *os << std::setprecision(17) << c.value; }
 
 // Expected digits come from the exact decimal expansion of each double.
 const RealCase RealCases[] = {
@@ -138,6 +141,8 @@ struct FaultCase {
   void (*fault)();
   int code;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 const FaultCase FaultCases[] = {
     {"DivideByZero", DivideByZero, rtl::reZeroDivide},

@@ -21,6 +21,8 @@ struct AngleCase {
   long double angle;
 };
 
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
+
 class VectorAngleTest : public testing::TestWithParam<AngleCase> {};
 
 TEST_P(VectorAngleTest, GivesThePolarAngle) {
@@ -146,6 +148,8 @@ struct DialogueCase {
   std::string output;
   std::int32_t a2, a1, ao;
 };
+
+void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string Limit = "0 < A2 < 125663\r\n";
 const std::string Digits = "Unsigned integers please\r\n";
