@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <streambuf>
 
 #include "Unit1.h"
 #include "Wiskunde.h"
@@ -13,18 +14,21 @@
 
 namespace {
 
-void EnsureForm() {
-  static std::ostringstream sink;  // the first drawing's report
-  if (Form1 != nullptr) return;
-  vcl::Application->Initialize();
-  rtl::SetOutput(&sink);
-  vcl::Application->CreateForm(Form1);
-}
+// Takes the reports and keeps none of them, so the redraw measures no
+// console and no growing string.
+class TDiscard : public std::streambuf {
+ protected:
+  int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
 
-std::ostringstream& Sink() {
-  static std::ostringstream sink;
-  sink.str({});
-  return sink;
+void EnsureForm() {
+  static TDiscard discard;
+  static std::ostream reports(&discard);
+  if (Form1 != nullptr) return;
+  rtl::SetOutput(&reports);
+  vcl::Application->Initialize();
+  vcl::Application->CreateForm(Form1);
 }
 
 void BM_ClearImage(benchmark::State& state) {
@@ -39,12 +43,10 @@ BENCHMARK(BM_ClearImage);
 void BM_Redraw(benchmark::State& state) {
   EnsureForm();
   for (auto _ : state) {
-    rtl::SetOutput(&Sink());
     ClearImage();
     DrawScene(100, 150, 150);
     benchmark::DoNotOptimize(Form1->Image1.Picture()->Data());
   }
-  rtl::SetOutput(nullptr);
 }
 BENCHMARK(BM_Redraw);
 
