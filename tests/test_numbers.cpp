@@ -111,7 +111,9 @@ TEST(ErrorTextTest, LineAndMessages) {
     int code;
     const char* message;
   } const cases[] = {
-      {5, "File access denied"},
+      // The system's own numbers: EACCES is named, EIO (5 on Linux) is not.
+      {13, "File access denied"},
+      {5, "I/O error 5"},
       {32, "I/O error 32"},
       {100, "I/O error 100"},
       {200, "Floating point division by zero"},

@@ -1,10 +1,8 @@
 #include "rtl/Console.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
-
 #include "rtl/Errors.h"
+#include "rtl/System.h"
 
 namespace rtl {
 
@@ -31,12 +29,8 @@ bool FdStreamBuf::FlushBuffer() {
   // What could not be written is dropped, so a later write does not repeat it.
   setp(FOut, FOut + sizeof FOut);
   while (size > 0) {
-    ssize_t written = ::write(FFd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      FLastError = errno;
-      return false;
-    }
+    long written = sys::Write(FFd, data, size, FLastError);
+    if (written < 0) return false;
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -69,14 +63,10 @@ int FdStreamBuf::sync() { return FlushBuffer() ? 0 : -1; }
 
 FdStreamBuf::int_type FdStreamBuf::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  for (;;) {
-    ssize_t got = ::read(FFd, FIn, sizeof FIn);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) FLastError = errno;
-    if (got <= 0) return traits_type::eof();
-    setg(FIn, FIn, FIn + got);
-    return traits_type::to_int_type(*gptr());
-  }
+  long got = sys::Read(FFd, FIn, sizeof FIn, FLastError);
+  if (got <= 0) return traits_type::eof();
+  setg(FIn, FIn, FIn + got);
+  return traits_type::to_int_type(*gptr());
 }
 
 void Write(std::ostream& out, std::string_view text) {
@@ -113,13 +103,13 @@ bool ReadLn(std::istream& in, std::string& line) {
 }
 
 std::istream& StdIn() {
-  static FdStreamBuf buffer(STDIN_FILENO);
+  static FdStreamBuf buffer(0);
   static std::istream stream(&buffer);
   return stream;
 }
 
 std::ostream& StdOut() {
-  static FdStreamBuf buffer(STDOUT_FILENO);
+  static FdStreamBuf buffer(1);
   static std::ostream stream(&buffer);
   return stream;
 }

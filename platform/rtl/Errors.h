@@ -71,5 +71,7 @@ void Protect(const std::function<void()>& body);
 // Unmasks / masks invalid operation, division by zero and overflow.
 void UnmaskFloatFaults();
 void MaskFloatFaults();
+// True while any of those faults is unmasked.
+bool FloatFaultsUnmasked();
 
 }  // namespace rtl

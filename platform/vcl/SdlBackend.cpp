@@ -16,7 +16,6 @@
 //  - Resizing, scaling for the screen's text size, other controls, a second form, drawing text.
 //  - It never unmasks floating-point faults: SDL and the libraries below it always run with them masked.
 #include <SDL.h>
-#include <fenv.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,7 +34,7 @@ namespace {
 // see them unmasked.
 class TMaskedFaults {
  public:
-  TMaskedFaults() : FWasUnmasked(fegetexcept() != 0) {
+  TMaskedFaults() : FWasUnmasked(rtl::FloatFaultsUnmasked()) {
     if (FWasUnmasked) rtl::MaskFloatFaults();
   }
   ~TMaskedFaults() {

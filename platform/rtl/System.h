@@ -1,0 +1,42 @@
+// What each operating system provides to the runtime: one source file per
+// system implements these (posix/System.cpp, win32/System.cpp), and the
+// portable runtime (console text, error lines, number fields) is built on
+// them. Nothing outside platform/rtl includes this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rtl::sys {
+
+// Reads at most `size` bytes from standard descriptor `fd` (0 input, 1
+// output, 2 error), waiting while no input is available yet. Returns the
+// number of bytes read, 0 at end of input, or -1 with the system's error
+// number in `error`.
+long Read(int fd, char* data, std::size_t size, int& error);
+
+// Writes at most `size` bytes to standard descriptor `fd`; returns the number
+// written (at least 1 when size > 0) or -1 with the system's error number.
+long Write(int fd, const char* data, std::size_t size, int& error);
+
+// The address the executable's image was loaded at: code addresses in error
+// lines are shown relative to it.
+std::uintptr_t ImageBase();
+
+// The system's error number for a file whose access was denied (the runtime
+// names that error instead of printing its number).
+int AccessDeniedError();
+
+// Provided by the portable runtime to the system files.
+
+// Writes the whole of `data` to standard descriptor `fd`; false on failure.
+// Allocates nothing, so a fault handler may call it.
+bool WriteAll(int fd, const char* data, std::size_t size);
+
+// Writes "Runtime error NNN at XXXXXXXX" and a line end to standard output
+// (standard error when that fails) and ends the process with exit code
+// `code`. `address` is already relative to the image base. Allocates
+// nothing, so a fault handler may call it.
+[[noreturn]] void HaltNow(int code, std::uintptr_t address);
+
+}  // namespace rtl::sys
