@@ -127,13 +127,21 @@ TEST(ErrorTextTest, LineAndMessages) {
 // Operations kept opaque to the optimiser, so the faults happen at run time.
 volatile double Zero = 0.0;
 volatile double Huge = DBL_MAX;
-volatile long double HugeExt = LDBL_MAX;
+volatile long double HugeExt = 0;
 volatile long double BigExt = 1e300L;
 
 void DivideByZero() { Huge = 1.0 / Zero; }
 void InvalidOperation() { Huge = Zero / Zero; }
-void DoubleOverflow() { Huge = Huge * 2.0; }
-void ExtendedOverflow() { HugeExt = HugeExt * 2.0L; }
+// Each starts from its largest value: a masked run before leaves infinity or
+// NaN behind, which would no longer overflow.
+void DoubleOverflow() {
+  Huge = DBL_MAX;
+  Huge = Huge * 2.0;
+}
+void ExtendedOverflow() {
+  HugeExt = LDBL_MAX;
+  HugeExt = HugeExt * 2.0L;
+}
 // The store of an extended value too large for a double overflows.
 void NarrowingOverflow() { Huge = static_cast<double>(BigExt * BigExt); }
 void ExtendedZeroDivide() { HugeExt = 1.0L / static_cast<long double>(Zero); }
