@@ -1,11 +1,12 @@
 # Thin wrapper over CMake; every target installs what it needs first.
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
+WINDOWS_BUILD ?= build-windows
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build test sanitize run finder bench fuzz clean
+.PHONY: all deps configure build windows test sanitize run finder bench fuzz clean
 
 all: build
 
@@ -18,10 +19,18 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
-# Builds everything and runs every test, then the unit tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+# Cross-builds the Windows programs and their tests with mingw-w64. Their
+# tests run under wine and compare with the Linux build in $(BUILD).
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  $(CMAKE_FLAGS) -DLENS_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --build $(WINDOWS_BUILD)
+
+# Builds everything and runs every test (the Windows ones under wine), then
+# the unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build windows
 	@ctest --test-dir $(BUILD) --output-on-failure
+	@ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 	@$(MAKE) --no-print-directory sanitize
 
 sanitize: deps
@@ -53,4 +62,5 @@ fuzz: deps
 	  -print_final_stats=1 $(FUZZ_BUILD)/corpus
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	@if [ -x $(WINDOWS_BUILD)/wine-run ]; then $(WINDOWS_BUILD)/wine-run --stop; fi
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

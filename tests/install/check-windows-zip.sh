@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Packs the Windows build into its zip and checks what a Windows user gets:
+# the programs and the text on running them, programs that import only
+# system DLLs, and a packed (stripped) finder that still runs.
+# Usage: check-windows-zip.sh BUILD_DIR WINE_RUN PROGRAM...
+set -uo pipefail
+build=$1 wine_run=$2
+shift 2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+(cd "$build" && cpack -G ZIP -B "$out" >/dev/null) || { echo "FAIL: cpack -G ZIP"; exit 1; }
+zips=("$out"/*.zip)
+[[ -f ${zips[0]} ]] || { echo "FAIL: no zip made"; exit 1; }
+(cd "$out" && cmake -E tar xf "${zips[0]}") || { echo "FAIL: the zip does not unpack"; exit 1; }
+top=$(basename "${zips[0]}" .zip)
+pass "$top.zip made"
+
+for file in README.txt "$@"; do
+  [[ -f $out/$top/$file ]] && pass "$file in the zip" || fail "$file missing from the zip"
+done
+grep -q $'\r$' "$out/$top/README.txt" && ! grep -qv $'\r$' "$out/$top/README.txt" \
+  && pass "README.txt has CR LF line ends" || fail "README.txt needs CR LF line ends for Notepad"
+
+# Only what every Windows has: anything else would have to ship beside it.
+for program in "$@"; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$out/$top/$program" | sed -n 's/^\s*DLL Name: //p' | sort -u | tr '\n' ' ')
+  extra=$(tr ' ' '\n' <<<"$dlls" | grep -vixE 'KERNEL32\.dll|msvcrt\.dll|USER32\.dll|GDI32\.dll|' || true)
+  [[ -z $extra ]] && pass "$program imports only $dlls" || fail "$program imports $extra"
+  x86_64-w64-mingw32-objdump -f "$out/$top/$program" | grep -q 'pei-x86-64' \
+    && pass "$program is 64-bit" || fail "$program is not a 64-bit program"
+done
+
+if [[ " $* " == *" lensfind.exe "* ]]; then
+  result=$(printf '70686\n31416\n4974\n' | "$wine_run" "$out/$top/lensfind.exe" | tail -n 1)
+  [[ $result == $'End result d =  2.00003615807121E+0002\r' ]] \
+    && pass "the packed lensfind.exe runs the worked example" || fail "packed lensfind.exe printed: $result"
+fi
+
+((failures == 0))
