@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <cmath>
 #include <limits>
+#include <regex>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -111,10 +112,8 @@ TEST(ErrorTextTest, LineAndMessages) {
     int code;
     const char* message;
   } const cases[] = {
-      // The system's own numbers: EACCES is named, EIO (5 on Linux) is not.
-      {13, "File access denied"},
-      {5, "I/O error 5"},
-      {32, "I/O error 32"},
+      // The system's own numbers are in test_numbers_posix.cpp and
+      // test_numbers_win32.cpp.
       {100, "I/O error 100"},
       {200, "Floating point division by zero"},
       {201, "Range check error"},
@@ -165,6 +164,22 @@ const FaultCase FaultCases[] = {
 
 class FloatFaultTest : public testing::TestWithParam<FaultCase> {};
 
+// The whole of standard error is the one error line. A matcher, because the
+// death tests' own regular expressions are too simple on Windows. GoogleTest
+// reads the captured stream there in text mode, which drops the CR; the
+// end-to-end tests check the line's bytes on both systems.
+class IsErrorLine : public testing::MatcherInterface<const std::string&> {
+ public:
+  explicit IsErrorLine(int code) : FPattern("Runtime error " + std::to_string(code) + " at [0-9A-F]{8}\r?\n") {}
+  bool MatchAndExplain(const std::string& text, testing::MatchResultListener*) const override {
+    return std::regex_match(text, std::regex(FPattern));
+  }
+  void DescribeTo(std::ostream* os) const override { *os << "is the line " << FPattern; }
+
+ private:
+  std::string FPattern;
+};
+
 // A console program ends with the error line and the error number; with its
 // standard output closed the line goes to standard error.
 TEST_P(FloatFaultTest, EndsAConsoleProgram) {
@@ -177,8 +192,7 @@ TEST_P(FloatFaultTest, EndsAConsoleProgram) {
         c.fault();
         rtl::MaskFloatFaults();
       },
-      testing::ExitedWithCode(c.code),
-      "^Runtime error " + std::to_string(c.code) + " at [0-9A-F]{8}\r\n$");
+      testing::ExitedWithCode(c.code), testing::MakeMatcher(new IsErrorLine(c.code)));
 }
 
 // Inside Protect the fault abandons the body and is raised as an exception;

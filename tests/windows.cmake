@@ -4,6 +4,27 @@
 add_test(NAME wine_stop COMMAND ${LENS_WINE_RUN} --stop)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
+# Debian ships GoogleTest's source for building it with other compilers.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+# lens_test(NAME LIBS...): the unit tests that need neither a window nor
+# POSIX, with the Windows side of the system tests. Listing the tests runs
+# them under wine: a fresh prefix takes a while to boot.
+function(lens_test name)
+  add_executable(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN} gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 180 PROPERTIES FIXTURES_REQUIRED wine)
+endfunction()
+
+lens_test(test_numbers rtl::rtl)
+target_sources(test_numbers PRIVATE test_numbers_win32.cpp)
+lens_test(test_console rtl::rtl)
+target_sources(test_console PRIVATE test_console_win32.cpp)
+lens_test(test_wiskunde geometry::geometry)
+
 # The finder's transcripts, byte for byte against the Linux build's lensfind.
 set(LENS_REFERENCE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build the Windows programs are compared with")
 add_test(NAME finder_windows_transcripts

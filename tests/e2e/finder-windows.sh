@@ -33,7 +33,12 @@ check() {
   compared=$((compared + 1))
   local lrc wrc
   lrc=$(<"$base.lin.rc") wrc=$(<"$base.win.rc")
-  [[ $lrc == "$wrc" ]] || fail "$name: exit code $wrc under wine, $lrc on Linux"
+  if [[ $lrc != "$wrc" ]]; then
+    fail "$name: exit code $wrc under wine, $lrc on Linux"
+    echo "  input: $(od -An -c "$base.in" | head -n 2)"
+    echo "  wine's output: $(head -c 200 "$base.win" | od -An -c | head -n 4)"
+    echo "  wine's errors: $(head -c 400 "$base.win.err")"
+  fi
   if ! cmp -s <(mask_address "$base.lin") <(mask_address "$base.win"); then
     fail "$name: standard output differs"
     diff <(od -c "$base.lin") <(od -c "$base.win") | head -n 10

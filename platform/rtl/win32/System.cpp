@@ -23,14 +23,19 @@ constexpr DWORD MaxTransfer = 1 << 20;
 // has ended for good: a later read would otherwise wait for another line.
 bool ConsoleInputEnded = false;
 
-HANDLE StandardHandle(int fd) {
+// Descriptors 0, 1 and 2 are the process's standard handles (a program
+// may have been given none); any other is a C runtime descriptor, as the
+// tests open them.
+HANDLE HandleOf(int fd) {
   switch (fd) {
     case 0:
       return GetStdHandle(STD_INPUT_HANDLE);
     case 1:
       return GetStdHandle(STD_OUTPUT_HANDLE);
-    default:
+    case 2:
       return GetStdHandle(STD_ERROR_HANDLE);
+    default:
+      return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   }
 }
 
@@ -45,7 +50,7 @@ namespace sys {
 
 long Read(int fd, char* data, std::size_t size, int& error) {
   if (fd == 0 && ConsoleInputEnded) return 0;
-  HANDLE handle = StandardHandle(fd);
+  HANDLE handle = HandleOf(fd);
   // A program started without standard input reads it as empty, as a
   // closed descriptor reads on Linux.
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return 0;
@@ -73,7 +78,7 @@ long Read(int fd, char* data, std::size_t size, int& error) {
 }
 
 long Write(int fd, const char* data, std::size_t size, int& error) {
-  HANDLE handle = StandardHandle(fd);
+  HANDLE handle = HandleOf(fd);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     error = ERROR_INVALID_HANDLE;
     return -1;
