@@ -25,6 +25,8 @@ TEST(TitleFromPath, TakesTheFileNameUpToItsFirstDotCapitalised) {
       {"/x/lensview", "Lensview"},
       {"/a/b/LENSVIEW.EXE", "Lensview"},
       {"lens.view.bin", "Lens"},
+      {"C:\\Program Files\\Lens\\lensview.exe", "Lensview"},
+      {"Z:\\tmp/x.y\\LensView.EXE", "Lensview"},
   };
   for (const auto& c : cases) EXPECT_EQ(TitleFromPath(c.path), c.title) << c.path;
 }

@@ -33,7 +33,20 @@ add_test(NAME finder_windows_transcripts
 set_tests_properties(finder_windows_transcripts PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine)
 
 # The zip for Windows users.
+set(LENS_WINDOWS_PROGRAMS lensfind.exe)
+if(LENS_BUILD_VIEWER)
+  list(APPEND LENS_WINDOWS_PROGRAMS lensview.exe)
+endif()
 add_test(NAME windows_zip
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-zip.sh ${CMAKE_BINARY_DIR} ${LENS_WINE_RUN}
-                 lensfind.exe)
+                 ${LENS_WINDOWS_PROGRAMS})
 set_tests_properties(windows_zip PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine)
+
+# The viewer in a real window under wine on its own virtual X server, driven
+# by the same script as the Linux viewer.
+if(LENS_BUILD_VIEWER)
+  add_test(NAME viewer_windows_e2e
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/viewer.sh $<TARGET_FILE:lensview>)
+  set_tests_properties(viewer_windows_e2e PROPERTIES TIMEOUT 300)
+endif()

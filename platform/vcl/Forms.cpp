@@ -1,13 +1,11 @@
 #include "vcl/Forms.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 
 #include "rtl/Errors.h"
+#include "rtl/Program.h"
 #include "vcl/Backend.h"
 
 namespace vcl {
@@ -15,9 +13,8 @@ namespace vcl {
 namespace {
 
 std::string ExecutablePath() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("application");
+  const std::string path = rtl::ExecutablePath();
+  return path.empty() ? std::string("application") : path;
 }
 
 TApplication TheApplication;
@@ -27,7 +24,8 @@ TApplication TheApplication;
 TApplication* Application = &TheApplication;
 
 std::string TitleFromPath(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
+  // Both separators, so a Windows path gives its file name on any system.
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
   name = name.substr(0, name.find('.'));
   for (std::size_t k = 0; k < name.size(); ++k) {
     const auto c = static_cast<unsigned char>(name[k]);

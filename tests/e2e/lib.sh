@@ -1,6 +1,7 @@
 # Shared by the viewer's end-to-end scripts: a private X server, the expected
 # reports worked out independently of the program, and check bookkeeping.
-# Source it after setting `viewer`; it sets `work`, `DISPLAY` and traps EXIT.
+# Source it after setting `viewer` (the command that starts the program); it
+# sets `work`, `DISPLAY` and traps EXIT.
 
 title="Circle-Circle Intersection"
 
@@ -117,7 +118,7 @@ PY
 # Starts the viewer with its console in $out and $errors, and finds its window.
 start_viewer() {
   out="$work/out" errors="$work/errors"
-  "$viewer" >"$out" 2>"$errors" &
+  "${viewer[@]}" >"$out" 2>"$errors" &
   viewer_pid=$!
   window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
   [[ -n $window ]] || abort "no window titled \"$title\" appeared: $(cat "$errors")"

@@ -6,8 +6,12 @@
 # with exit code 0. Prints one line per check; exits non-zero on any failure.
 #
 # usage: viewer.sh path/to/lensview
+#        viewer.sh COMMAND... (wine-run path/to/lensview.exe, say)
+# LENS_E2E_BUTTON_FACE is the system's button-face colour as RRGGBB when it
+# is not F0F0F0.
 set -uo pipefail
-viewer=${1:?usage: viewer.sh path/to/lensview}
+(($# > 0)) || { echo "usage: viewer.sh path/to/lensview" >&2; exit 2; }
+viewer=("$@")
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -75,7 +79,7 @@ mouse() {
 # geometry leaves no doubt, as "x,y=RRGGBB" words.
 probes() {
   local d=$1
-  local red=FF0000 lime=00FF00 yellow=FFFF00 white=FFFFFF grey=F0F0F0
+  local red=FF0000 lime=00FF00 yellow=FFFF00 white=FFFFFF grey=${LENS_E2E_BUTTON_FACE:-F0F0F0}
   local list="425,200=$lime 1,1=$white 598,1=$white 1,398=$white 598,398=$white 601,200=$grey 300,400=$grey"
   if ((d > 30)); then list+=" 175,200=$red"; else list+=" 175,200=$lime"; fi
   if ((d >= 60 && d <= 240)); then

@@ -3,6 +3,7 @@
 #include "rtl/System.h"
 
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "rtl/Errors.h"
+#include "rtl/Program.h"
 
 // Provided by the linker: the first byte of the executable's image.
 extern "C" char __executable_start;
@@ -57,6 +59,12 @@ std::uintptr_t ImageBase() { return reinterpret_cast<std::uintptr_t>(&__executab
 int AccessDeniedError() { return EACCES; }
 
 }  // namespace sys
+
+std::string ExecutablePath() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
 
 namespace {
 

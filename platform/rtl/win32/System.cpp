@@ -8,6 +8,7 @@
 #include <io.h>
 
 #include "rtl/Errors.h"
+#include "rtl/Program.h"
 
 // Provided by the linker: the image's DOS header, its first byte.
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -102,6 +103,16 @@ std::uintptr_t ImageBase() { return reinterpret_cast<std::uintptr_t>(&__ImageBas
 int AccessDeniedError() { return ERROR_ACCESS_DENIED; }
 
 }  // namespace sys
+
+std::string ExecutablePath() {
+  wchar_t path[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
+  if (length == 0 || length >= sizeof path / sizeof path[0]) return std::string();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), text.data(), size, nullptr, nullptr);
+  return text;
+}
 
 namespace {
 

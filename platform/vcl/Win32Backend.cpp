@@ -1,0 +1,335 @@
+// Win32 backend of the component-library stand-in; the only file that knows
+// the Windows user interface.
+//
+// What it does:
+//  - Shows the main form in one window whose styles come from the form's
+//    BorderStyle and BorderIcons, with the form's client size (through
+//    AdjustWindowRectEx), at the designed position kept inside the work
+//    area. The background is the form's colour (the system's button face for
+//    clBtnFace), the image bitmaps are drawn over it in WM_PAINT.
+//  - Clicks: the left button pressed and released over the same image. The
+//    class asks for double clicks, so the second press of a double click
+//    arrives as WM_LBUTTONDBLCLK and is not a click; a third press is again
+//    WM_LBUTTONDOWN. Other buttons do nothing.
+//  - Characters arrive as WM_CHAR (Enter, Escape, Backspace and Ctrl with a
+//    letter included); Tab, Alt combinations (WM_SYSCHAR) and keys without a
+//    character do nothing.
+//  - Error boxes are MessageBox with the error icon, modal to the window;
+//    input given to the form while a box is up is dropped.
+//  - Closing the window ends the event loop.
+// What it does not do:
+//  - Resizing, other controls, a second form, drawing text.
+//  - It never unmasks floating-point faults: Windows' own code always runs
+//    with them masked.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "rtl/Errors.h"
+#include "vcl/Backend.h"
+#include "vcl/Forms.h"
+
+// After our headers: windows.h defines DEFAULT_CHARSET and ANSI_CHARSET,
+// which the form's font names as enumerators.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <windowsx.h>
+
+namespace vcl {
+
+namespace {
+
+// Masks the floating-point faults for the lifetime of the guard when a caller
+// runs with them unmasked; the system's handlers are the only code that may
+// see them unmasked.
+class TMaskedFaults {
+ public:
+  TMaskedFaults() : FWasUnmasked(rtl::FloatFaultsUnmasked()) {
+    if (FWasUnmasked) rtl::MaskFloatFaults();
+  }
+  ~TMaskedFaults() {
+    if (FWasUnmasked) rtl::UnmaskFloatFaults();
+  }
+  TMaskedFaults(const TMaskedFaults&) = delete;
+  TMaskedFaults& operator=(const TMaskedFaults&) = delete;
+
+ private:
+  bool FWasUnmasked;
+};
+
+bool Contains(const TImage& image, int x, int y) {
+  return x >= image.Left && x < image.Left + image.Width && y >= image.Top && y < image.Top + image.Height;
+}
+
+// The topmost image at a client point: later images lie above earlier ones.
+TImage* ImageAt(const TForm& form, int x, int y) {
+  const auto& images = form.Images();
+  for (auto it = images.rbegin(); it != images.rend(); ++it)
+    if (Contains(**it, x, y)) return *it;
+  return nullptr;
+}
+
+std::wstring Wide(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+// The window styles a form's border style and border icons stand for.
+void StylesOf(const TForm& form, DWORD& style, DWORD& exStyle) {
+  exStyle = 0;
+  switch (form.BorderStyle) {
+    case bsNone:
+      style = WS_POPUP;
+      break;
+    case bsSingle:
+      style = WS_OVERLAPPED | WS_CAPTION | WS_BORDER;
+      break;
+    case bsDialog:
+      style = WS_OVERLAPPED | WS_CAPTION | WS_DLGFRAME;
+      exStyle = WS_EX_DLGMODALFRAME;
+      break;
+    case bsSizeable:
+    default:
+      style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
+      break;
+  }
+  if (form.BorderStyle == bsNone) return;
+  const auto has = [&form](TBorderIcon icon) { return form.BorderIcons.count(icon) != 0; };
+  if (!has(biSystemMenu)) return;
+  style |= WS_SYSMENU;
+  // A dialog frame has no minimise or maximise button.
+  if (form.BorderStyle != bsDialog) {
+    if (has(biMinimize)) style |= WS_MINIMIZEBOX;
+    if (has(biMaximize)) style |= WS_MAXIMIZEBOX;
+  }
+  // The help button shows only where neither of them does.
+  if (has(biHelp) && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0) exStyle |= WS_EX_CONTEXTHELP;
+}
+
+class TWin32Backend final : public TBackend {
+ public:
+  bool Run(TForm& form) override;
+  void Present(TForm& form) override;
+  bool ShowErrorBox(const std::string& caption, const std::string& text) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint();
+  void Character(WPARAM code, LPARAM flags);
+  bool Fail(const char* what);
+
+  HWND FWindow = nullptr;
+  TForm* FForm = nullptr;
+  // The image under the left press that may still become a click.
+  TImage* FPressed = nullptr;
+  // The first half of a character beyond the basic plane.
+  wchar_t FHighSurrogate = 0;
+  // The pixels of one image in a DIB's order, red and blue swapped.
+  std::vector<DWORD> FDib;
+};
+
+bool TWin32Backend::Fail(const char* what) {
+  std::cerr << "lensview: " << what << ": Windows error " << GetLastError() << std::endl;
+  return false;
+}
+
+bool TWin32Backend::Run(TForm& form) {
+  TMaskedFaults masked;
+  FForm = &form;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  windowClass.lpszClassName = L"LensForm";
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    return Fail("cannot register the window class");
+
+  DWORD style = 0, exStyle = 0;
+  StylesOf(form, style, exStyle);
+  RECT frame{0, 0, form.ClientWidth, form.ClientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  // The designed position, moved just enough that the whole window fits the
+  // work area; otherwise part of a fixed-size window could not be reached.
+  int x = form.Left, y = form.Top;
+  RECT work;
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+    x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - width));
+    y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - height));
+  }
+  FWindow = CreateWindowExW(exStyle, windowClass.lpszClassName, Wide(form.Caption).c_str(), style, x, y, width,
+                            height, nullptr, nullptr, instance, this);
+  if (FWindow == nullptr) return Fail("cannot open a window");
+  ShowWindow(FWindow, SW_SHOWNORMAL);
+  UpdateWindow(FWindow);
+
+  MSG message;
+  BOOL got;
+  while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  FWindow = nullptr;
+  FPressed = nullptr;
+  return got == 0 || Fail("lost the window's messages");
+}
+
+LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    static_cast<TWin32Backend*>(create->lpCreateParams)->FWindow = window;
+  }
+  auto* self = reinterpret_cast<TWin32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->FWindow != window) return DefWindowProcW(window, message, wParam, lParam);
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      // WM_PAINT covers every pixel.
+      return 1;
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_LBUTTONDOWN:
+      FPressed = ImageAt(*FForm, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      // The release arrives here even when the pointer has left the window.
+      if (FPressed != nullptr) SetCapture(FWindow);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      // The second press of a double click: not a click.
+      FPressed = nullptr;
+      return 0;
+    case WM_LBUTTONUP: {
+      TImage* pressed = FPressed;
+      FPressed = nullptr;
+      if (GetCapture() == FWindow) ReleaseCapture();
+      if (pressed != nullptr && Contains(*pressed, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) pressed->Click();
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      FPressed = nullptr;
+      return 0;
+    case WM_CHAR:
+      Character(wParam, lParam);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(FWindow, message, wParam, lParam);
+  }
+}
+
+void TWin32Backend::Character(WPARAM code, LPARAM flags) {
+  const auto unit = static_cast<wchar_t>(code);
+  // Tab makes a character but moves the focus on the desktop; Ctrl+I makes
+  // the same character and counts, as every Ctrl with a letter does.
+  const UINT scanCode = (static_cast<UINT>(flags) >> 16) & 0xFF;
+  if (unit == L'\t' && MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK) == VK_TAB) return;
+  if (unit >= 0xD800 && unit < 0xDC00) {
+    FHighSurrogate = unit;
+    return;
+  }
+  wchar_t text[2] = {unit, 0};
+  int length = 1;
+  if (unit >= 0xDC00 && unit < 0xE000) {
+    if (FHighSurrogate == 0) return;
+    text[0] = FHighSurrogate;
+    text[1] = unit;
+    length = 2;
+  }
+  FHighSurrogate = 0;
+  // The handler takes one character; the first byte of its UTF-8 text
+  // stands for it, as on the other backends.
+  char bytes[8];
+  if (WideCharToMultiByte(CP_UTF8, 0, text, length, bytes, sizeof bytes, nullptr, nullptr) <= 0) return;
+  FForm->KeyPress(bytes[0]);
+}
+
+void TWin32Backend::Paint() {
+  TMaskedFaults masked;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(FWindow, &paint);
+  // The form's colour around the images; clBtnFace is the system's own.
+  HBRUSH brush = FForm->Color == clBtnFace
+                     ? GetSysColorBrush(COLOR_BTNFACE)
+                     : CreateSolidBrush(static_cast<COLORREF>(FForm->Color & 0xFFFFFF));
+  const int saved = SaveDC(dc);
+  for (const TImage* image : FForm->Images()) {
+    const TBitmap* bitmap = image->Picture();
+    if (bitmap == nullptr || bitmap->Width() <= 0 || bitmap->Height() <= 0) continue;
+    const int w = std::min(bitmap->Width(), image->Width), h = std::min(bitmap->Height(), image->Height);
+    ExcludeClipRect(dc, image->Left, image->Top, image->Left + w, image->Top + h);
+  }
+  RECT client;
+  GetClientRect(FWindow, &client);
+  FillRect(dc, &client, brush);
+  RestoreDC(dc, saved);
+  if (FForm->Color != clBtnFace) DeleteObject(brush);
+
+  for (const TImage* image : FForm->Images()) {
+    const TBitmap* bitmap = image->Picture();
+    if (bitmap == nullptr || bitmap->Width() <= 0 || bitmap->Height() <= 0) continue;
+    // TColor is 0x00BBGGRR, a DIB pixel 0x00RRGGBB.
+    const TColor* pixels = bitmap->Data();
+    const std::size_t count = static_cast<std::size_t>(bitmap->Width()) * static_cast<std::size_t>(bitmap->Height());
+    FDib.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const TColor c = pixels[k];
+      FDib[k] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = bitmap->Width();
+    info.bmiHeader.biHeight = -bitmap->Height();  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    // The control shows the top left of a picture larger than itself.
+    const int w = std::min(bitmap->Width(), image->Width), h = std::min(bitmap->Height(), image->Height);
+    StretchDIBits(dc, image->Left, image->Top, w, h, 0, 0, w, h, FDib.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  }
+  EndPaint(FWindow, &paint);
+}
+
+void TWin32Backend::Present(TForm& form) {
+  if (FWindow == nullptr || &form != FForm) return;
+  TMaskedFaults masked;
+  InvalidateRect(FWindow, nullptr, FALSE);
+  UpdateWindow(FWindow);
+}
+
+bool TWin32Backend::ShowErrorBox(const std::string& caption, const std::string& text) {
+  TMaskedFaults masked;
+  const bool shown =
+      MessageBoxW(FWindow, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL) != 0;
+  if (FWindow != nullptr) {
+    // The box is modal: what the user did to the form meanwhile does not count.
+    MSG message;
+    while (PeekMessageW(&message, FWindow, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, FWindow, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    FPressed = nullptr;
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::unique_ptr<TBackend> CreateDefaultBackend() { return std::make_unique<TWin32Backend>(); }
+
+}  // namespace vcl

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs one of the viewer's end-to-end scripts against lensview.exe under
+# wine. The program gets a wine prefix of its own: wine's desktop process
+# keeps the X display it started on, and each script brings its own X
+# server, so the prefix's wine server ends with the script.
+#
+# usage: windows.sh WINE_RUN PREFIX SCRIPT PROGRAM.exe
+set -uo pipefail
+wine_run=$1 prefix=$2 script=$3 program=$4
+export LENS_WINE_PREFIX=$prefix
+trap '"$wine_run" --stop' EXIT
+
+# The window's background is the system's button face; wine's differs from
+# Windows' own.
+face=$("$wine_run" reg query 'HKCU\Control Panel\Colors' /v ButtonFace </dev/null 2>/dev/null |
+  tr -d '\r' | awk '$1 == "ButtonFace" {printf "%02X%02X%02X", $3, $4, $5}')
+[[ $face =~ ^[0-9A-F]{6}$ ]] || { echo "FAIL: cannot read the button-face colour from wine's registry"; exit 1; }
+export LENS_E2E_BUTTON_FACE=$face
+# The services of this server have no X display: the program's start boots
+# new ones on the script's display.
+"$wine_run" --stop
+
+bash "$script" "$wine_run" "$program"
