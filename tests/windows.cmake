@@ -48,5 +48,9 @@ if(LENS_BUILD_VIEWER)
   add_test(NAME viewer_windows_e2e
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/viewer.sh $<TARGET_FILE:lensview>)
-  set_tests_properties(viewer_windows_e2e PROPERTIES TIMEOUT 300)
+  add_test(NAME viewer_windows_stress
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/stress.sh $<TARGET_FILE:lensview>)
+  # Both use the prefix's one wine server, which each ends.
+  set_tests_properties(viewer_windows_e2e viewer_windows_stress PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-x11)
 endif()

@@ -6,8 +6,13 @@
 # on. Prints one line per check; exits non-zero on any failure.
 #
 # usage: stress.sh path/to/lensview
+#        stress.sh COMMAND... (wine-run path/to/lensview.exe, say)
+# LENS_E2E_CLOSED_PIPE_ERROR is the system's error number for a write to a
+# pipe nobody reads when it is not EPIPE (32).
 set -uo pipefail
-viewer=${1:?usage: stress.sh path/to/lensview}
+(($# > 0)) || { echo "usage: stress.sh path/to/lensview" >&2; exit 2; }
+viewer=("$@")
+pipe_error=${LENS_E2E_CLOSED_PIPE_ERROR:-32}
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -58,12 +63,12 @@ viewer_pid=""
 
 # ---------------------------------------------------- closed standard output
 # A pipe whose reading end is closed before the program starts: every write
-# fails with EPIPE (32) from the first report on.
+# fails (EPIPE on Linux) from the first report on.
 mkfifo "$work/pipe"
 exec {both}<>"$work/pipe"
 exec {writer}>"$work/pipe"
 exec {both}>&-
-"$viewer" >&"$writer" 2>"$errors" &
+"${viewer[@]}" >&"$writer" 2>"$errors" &
 viewer_pid=$!
 exec {writer}>&-
 
@@ -93,8 +98,8 @@ for k in 1 2 3; do
   expect_error_box "click $k"
   sleep 0.6
 done
-expected=$(printf 'I/O error 32.\r\n%.0s' 1 2 3 4)
-[[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error 32.\" once per drawing" \
+expected=$(printf "I/O error $pipe_error.\\r\\n%.0s" 1 2 3 4)
+[[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error $pipe_error.\" once per drawing" \
   || fail "standard error: $(cat -A "$errors")"
 # The drawing stops at the failed write: outlines, but no fills.
 import -window "$window" "png:$work/shot.png" 2>/dev/null

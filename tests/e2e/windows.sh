@@ -16,6 +16,9 @@ face=$("$wine_run" reg query 'HKCU\Control Panel\Colors' /v ButtonFace </dev/nul
   tr -d '\r' | awk '$1 == "ButtonFace" {printf "%02X%02X%02X", $3, $4, $5}')
 [[ $face =~ ^[0-9A-F]{6}$ ]] || { echo "FAIL: cannot read the button-face colour from wine's registry"; exit 1; }
 export LENS_E2E_BUTTON_FACE=$face
+# Windows calls a write to a pipe nobody reads 232 (the pipe is being
+# closed); wine says 233 (no process is on the other end).
+export LENS_E2E_CLOSED_PIPE_ERROR=233
 # The services of this server have no X display: the program's start boots
 # new ones on the script's display.
 "$wine_run" --stop
