@@ -155,5 +155,30 @@ case $rc in
   *) fail "ClosedPipe: exit code $rc, expected 232 or 233 ($(head -c 80 "$work/pipe.err"))" ;;
 esac
 
+# Ctrl+C at a prompt (SIGINT, which wine turns into the console's Ctrl+C)
+# ends both at once with 130, what a shell reports for SIGINT.
+interrupt() {  # NAME COMMAND...: runs the command at a prompt that waits for ever
+  local name=$1
+  shift
+  rm -f "$work/wait"
+  mkfifo "$work/wait"
+  exec 6<>"$work/wait"
+  # A script's background jobs ignore SIGINT unless told otherwise.
+  env --default-signal=INT "$@" <"$work/wait" >"$work/$name" 2>&1 &
+  local pid=$!
+  local tries=200
+  until [[ -s "$work/$name" ]] || ((tries-- == 0)); do sleep 0.05; done
+  kill -INT "$pid"
+  wait "$pid"
+  echo $? >"$work/$name.rc"
+  exec 6>&-
+}
+interrupt Interrupt.lin "$linux"
+interrupt Interrupt.win "$wine_run" "$exe"
+compared=$((compared + 1))
+[[ $(<"$work/Interrupt.lin.rc") == 130 && $(<"$work/Interrupt.win.rc") == 130 ]] ||
+  fail "Interrupt: exit codes $(<"$work/Interrupt.lin.rc") on Linux and $(<"$work/Interrupt.win.rc") under wine, want 130"
+cmp -s "$work/Interrupt.lin" "$work/Interrupt.win" || fail "Interrupt: the output before Ctrl+C differs"
+
 echo "$compared cases compared, $failures failed"
 ((failures == 0))
