@@ -42,6 +42,13 @@ add_test(NAME windows_zip
                  ${LENS_WINDOWS_PROGRAMS})
 set_tests_properties(windows_zip PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine)
 
+# lensfind.exe on a real console: Ctrl+Z then Enter ends the input. It
+# shares the X server tests' prefix, whose server each of them ends.
+add_test(NAME finder_windows_console
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/console-windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
+                 $<TARGET_FILE:lensfind>)
+set_tests_properties(finder_windows_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11)
+
 # The viewer in a real window under wine on its own virtual X server, driven
 # by the same script as the Linux viewer.
 if(LENS_BUILD_VIEWER)
