@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "rtl/Errors.h"
+#include "rtl/Program.h"
 #include "vcl/Backend.h"
 #include "vcl/Forms.h"
 
@@ -135,7 +136,15 @@ class TWin32Backend final : public TBackend {
 };
 
 bool TWin32Backend::Fail(const char* what) {
-  std::cerr << "lensview: " << what << ": Windows error " << GetLastError() << std::endl;
+  const DWORD error = GetLastError();
+  // The program's file name without folder and extension, as on Linux.
+  std::string name = rtl::ExecutablePath();
+  name = name.substr(name.find_last_of("/\\") + 1);
+  name = name.substr(0, name.rfind('.'));
+  std::cerr << name << ": " << what;
+  // wine without an X display fails without saying why.
+  if (error != 0) std::cerr << ": Windows error " << error;
+  std::cerr << std::endl;
   return false;
 }
 
