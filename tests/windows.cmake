@@ -61,3 +61,11 @@ if(LENS_BUILD_VIEWER)
   # Both use the prefix's one wine server, which each ends.
   set_tests_properties(viewer_windows_e2e viewer_windows_stress PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-x11)
 endif()
+
+# The installer, where makensis is there to make it.
+if(LENS_INSTALLER)
+  add_test(NAME windows_installer
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-installer.sh ${LENS_INSTALLER}
+                   ${LENS_WINE_RUN} ${LENS_WINE_PREFIX})
+  set_tests_properties(windows_installer PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine)
+endif()
