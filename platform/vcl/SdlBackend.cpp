@@ -533,7 +533,12 @@ bool TSdlBackend::InitVideo() {
 
 bool TSdlBackend::WaitEvent(SDL_Event& event) {
   for (;;) {
-    if (const int error = FConsole.Drain(); error != 0) FConsoleError = error;
+    if (const int error = FConsole.Drain(); error != 0) {
+      FConsoleError = error;
+      // An empty event: the caller reports the error now, not at the next input.
+      event.type = SDL_FIRSTEVENT;
+      return true;
+    }
     if (!FConsole.Pending()) return SDL_WaitEvent(&event) != 0;
     // SDL cannot wait on the console too: look again shortly while output waits.
     if (SDL_WaitEventTimeout(&event, 20) != 0) return true;
