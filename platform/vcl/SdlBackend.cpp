@@ -18,8 +18,10 @@
 //    cannot take yet waits in order and is written as soon as it can be, so the window never waits for it.
 //  - Ctrl+C and SIGTERM end the process at once with exit code 130 and 143, whatever it is doing.
 //  - Closing the window hides it at once and ends the event loop once the console has taken every report.
+//  - The screen's pixels per inch from the X resource Xft.dpi (96 without it); the portable core scales
+//    the form by it.
 // What it does not do:
-//  - Resizing, scaling for the screen's text size, other controls, a second form, drawing text on forms.
+//  - Resizing, other controls, a second form, drawing text on forms.
 //  - It never unmasks floating-point faults: SDL and the libraries below it always run with them masked.
 #include <fcntl.h>
 #include <limits.h>
@@ -30,6 +32,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <ostream>
 #include <streambuf>
@@ -46,6 +50,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xproto.h>
+#include <X11/Xresource.h>
 
 // Xlib names its event types by macros, and one is a method of the form.
 constexpr int XKeyPressEvent = KeyPress;
@@ -457,6 +462,7 @@ class TSdlBackend final : public TBackend {
   bool Run(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text) override;
+  int ScreenPixelsPerInch() override;
 
  private:
   bool Fail(const char* what);
@@ -714,6 +720,31 @@ void TSdlBackend::Present(TForm& form) {
     SDL_FreeSurface(source);
   }
   SDL_UpdateWindowSurface(FWindow);
+}
+
+int TSdlBackend::ScreenPixelsPerInch() {
+  // Desktops set their text scaling in the X resource Xft.dpi, which GTK and
+  // Qt programs follow too. A value too large for a window to be of use is
+  // cut, so the image's bitmap stays of a sensible size.
+  constexpr double Designed = 96, Largest = 480;
+  if (SDL_getenv("DISPLAY") == nullptr) return static_cast<int>(Designed);
+  // SDL is not started yet: the form is scaled before its first drawing.
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return static_cast<int>(Designed);
+  double dpi = 0;
+  if (const char* resources = XResourceManagerString(display); resources != nullptr) {
+    XrmInitialize();
+    if (XrmDatabase database = XrmGetStringDatabase(resources); database != nullptr) {
+      char* type = nullptr;
+      XrmValue value{};
+      if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr)
+        dpi = std::strtod(value.addr, nullptr);
+      XrmDestroyDatabase(database);
+    }
+  }
+  XCloseDisplay(display);
+  if (!(dpi >= Designed)) return static_cast<int>(Designed);
+  return static_cast<int>(std::lround(std::min(dpi, Largest)));
 }
 
 bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
