@@ -110,7 +110,60 @@ for how in Return space click; do
       test "$(errors_count)" -eq "$before"
   fi
 done
-expected=$(printf 'I/O error 32.\r\n%.0s' 1 2 3 4)
+# Covers the whole screen with a blue window for a moment: without a window
+# manager or backing store, what it uncovers shows only what the program
+# paints again.
+cover_screen() {
+  python3 - <<'PY'
+import ctypes
+import ctypes.util
+import sys
+import time
+
+x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+cover = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), 0, 0, 1024, 768, 0, 0, 0x0000FF)
+x11.XMapWindow(display, cover)
+x11.XSync(display, 0)
+time.sleep(0.3)
+x11.XDestroyWindow(display, cover)
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+PY
+}
+# The form's image (white, outlines only: the drawing failed), its grey strip,
+# and the box's sign after they were uncovered.
+repainted() {
+  import -window root "png:$work/root.png" 2>/dev/null || return 1
+  seen=$(convert "$work/root.png" -format \
+    "%[hex:p{$((wx + 5)),$((wy + 5))}] %[hex:p{$((wx + 601)),$((wy + 200))}] %[hex:p{$((bx + 28)),$((by + bh / 2 - 30))}]" info:)
+  [[ $seen == "FFFFFF F0F0F0 E81123" ]]
+}
+if raise_box; then
+  cover_screen || fail "could not cover the screen"
+  wait_for 5 repainted && pass "the form and the box paint again when uncovered while the box is up" \
+    || fail "uncovered with the box up, the form, its strip and the box show: $seen"
+  xdotool key Return
+  wait_for 10 box_gone || fail "the box stays after Return"
+else
+  fail "no box after a click on the form"
+fi
+
+expected=$(printf 'I/O error 32.\r\n%.0s' 1 2 3 4 5)
 [[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error 32.\" once per drawing, nothing else" \
   || fail "standard error: $(cat -A "$errors")"
 
