@@ -104,8 +104,9 @@ int ReadStateIndex() {
 
 bool ReadLn(std::istream& in, const std::function<void(std::string_view)>& take, std::int64_t maxLength) {
   using Traits = std::streambuf::traits_type;
-  long& state = in.iword(ReadStateIndex());
-  if (state & Ended) return false;
+  // Looked up afresh each time: `take` may use the stream's storage too.
+  auto state = [&in]() -> long& { return in.iword(ReadStateIndex()); };
+  if (state() & Ended) return false;
   std::streambuf* buffer = in.rdbuf();
   char piece[4096];
   std::size_t used = 0;
@@ -114,8 +115,8 @@ bool ReadLn(std::istream& in, const std::function<void(std::string_view)>& take,
     if (used > 0) take(std::string_view(piece, used));
     used = 0;
   };
-  const bool afterCr = state & AfterCr;
-  state &= ~AfterCr;
+  const bool afterCr = state() & AfterCr;
+  state() &= ~AfterCr;
   for (bool first = true;; first = false) {
     const Traits::int_type ch = buffer->sbumpc();
     if (Traits::eq_int_type(ch, Traits::eof())) {
@@ -123,8 +124,8 @@ bool ReadLn(std::istream& in, const std::function<void(std::string_view)>& take,
         handOn();
         RunErrorAt(code, __builtin_return_address(0));
       }
-      state |= Ended;
       handOn();
+      state() |= Ended;
       return false;
     }
     const char c = Traits::to_char_type(ch);
@@ -137,8 +138,8 @@ bool ReadLn(std::istream& in, const std::function<void(std::string_view)>& take,
     if (c == '\r') {
       // The line ends here; whether an LF follows is only seen by the next
       // read, so a lone CR never waits for more input.
-      state |= AfterCr;
       handOn();
+      state() |= AfterCr;
       return true;
     }
     if (++length > maxLength) {
