@@ -178,7 +178,7 @@ struct HostileCase {
   std::string feed;    // a shell command whose output is the finder's input
   std::string output;  // what is written before the last line
   int exitCode;
-  bool slow;           // reads gigabytes: left out of the instrumented build
+  bool slow;           // reads hundreds of megabytes: left out of the instrumented build
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -200,7 +200,7 @@ std::string FirstStep() {
 
 TEST_P(HostileInput, EndsInBoundedMemory) {
   const HostileCase& c = GetParam();
-  if (c.slow && LENS_SANITIZED) GTEST_SKIP() << "gigabytes of input through the sanitizers";
+  if (c.slow && LENS_SANITIZED) GTEST_SKIP() << "hundreds of megabytes through the sanitizers";
   Transcript t = RunFedBy(c.feed);
   EXPECT_EQ(t.exitCode, c.exitCode);
   ASSERT_EQ(t.out.substr(0, c.output.size()), c.output);
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 200 MB of digits without a line end: a number far too large, then
         // the end of input at the next prompt.
         HostileCase{"HugeAnswer", "head -c 200000000 /dev/zero | tr '\\0' 7",
-                    "A2 := 0 < A2 < 125663\r\nA2 := ", rtl::reReadPastEnd, false},
+                    "A2 := 0 < A2 < 125663\r\nA2 := ", rtl::reReadPastEnd, true},
         // A million leading zeros do not hide an answer.
         HostileCase{"LeadingZeros",
                     "{ head -c 1000000 /dev/zero | tr '\\0' 0; printf '70686\\n31416\\n4974\\n'; }",
