@@ -37,7 +37,7 @@ sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLENS_SANITIZE=ON \
 	  -DLENS_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_BUILD)
-	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -E 'viewer_e2e|stress'
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -E '^viewer_'
 
 # Builds and starts the viewer.
 run: build

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <streambuf>
 
@@ -71,20 +72,26 @@ void BM_Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Search);
 
-// Keeps each benchmark's time per iteration for the ratio line.
-// With repetitions it keeps the median.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Passes everything on to the reporter Benchmark's own flags ask for
+// (--benchmark_format), and keeps each benchmark's time per iteration for the
+// ratio line; with repetitions it keeps the median.
+class RatioReporter : public benchmark::BenchmarkReporter {
  public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  explicit RatioReporter(benchmark::BenchmarkReporter* display) : FDisplay(display) {}
+  bool ReportContext(const Context& context) override { return FDisplay->ReportContext(context); }
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    FDisplay->ReportRuns(runs);
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Iteration || median)
         Times[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
   }
+  void Finalize() override { FDisplay->Finalize(); }
   std::map<std::string, double> Times;
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> FDisplay;
 };
 
 }  // namespace
@@ -92,11 +99,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter(benchmark::CreateDefaultDisplayReporter());
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  // On standard error, so that a JSON or CSV report on standard output stays
+  // what its format says.
   if (reporter.Times.count("BM_Redraw") && reporter.Times.count("BM_ClearImage"))
-    std::printf("Redraw / ClearImage = %.2f (target: at most 8)\n",
-                reporter.Times["BM_Redraw"] / reporter.Times["BM_ClearImage"]);
+    std::fprintf(stderr, "Redraw / ClearImage = %.2f (target: at most 8)\n",
+                 reporter.Times["BM_Redraw"] / reporter.Times["BM_ClearImage"]);
   return 0;
 }

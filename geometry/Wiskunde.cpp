@@ -94,27 +94,62 @@ std::int32_t DigitsToInteger(const std::string& S) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t AskNumber(std::istream& In, std::ostream& Out, const std::string& Name, std::int32_t Limit) {
+namespace {
+
+// Reads one answer line into `answer`, kept short: what is kept gives
+// exactly the IsUnsignedNumber and DigitsToInteger results of the whole
+// line, whatever its length. Leading zeros are dropped (one stays), eleven
+// significant digits already exceed 32 bits so later digits change nothing,
+// and after a non-digit only that character is kept. A line with text keeps
+// some. Returns false when input ended before a line end.
+bool ReadAnswer(std::istream& In, std::string& answer) {
+  answer.clear();
+  constexpr std::size_t Significant = 11;
+  bool isNumber = true;
+  return rtl::ReadLn(In, [&](std::string_view piece) {
+    for (char c : piece) {
+      if (!isNumber) return;
+      if (!IsDigit(c)) {
+        isNumber = false;
+        answer.assign(1, c);
+      } else if (answer == "0") {
+        answer[0] = c;
+      } else if (answer.size() < Significant) {
+        answer += c;
+      }
+    }
+  });
+}
+
+}  // namespace
+
+std::int32_t AskNumber(std::istream& In, std::ostream& Out, const std::string& Name, std::int32_t Limit,
+                       std::int32_t Least) {
   bool accepted = false;
   std::int32_t n = 0;
   std::string answer;
   while (!accepted) {
     rtl::Write(Out, Name + " := ");
     // Once input has ended no answer can come: end instead of asking forever.
-    if (!rtl::ReadLn(In, answer) && answer.empty()) rtl::RunError(rtl::reReadPastEnd);
+    if (!ReadAnswer(In, answer) && answer.empty()) rtl::RunError(rtl::reReadPastEnd);
     const bool isNumber = IsUnsignedNumber(answer);
     if (!isNumber) rtl::WriteLn(Out, "Unsigned integers please");
     if (isNumber) n = DigitsToInteger(answer);
-    accepted = isNumber && n > 0 && Limit > n;
-    if (!accepted) rtl::WriteLn(Out, "0 < " + Name + " < " + rtl::IntField(Limit));
+    accepted = isNumber && n > Least && Limit > n;
+    // A number the next question could never go below is refused with the
+    // bound that holds; every other refusal states the plain range.
+    const bool deadEnd = isNumber && n > 0 && n <= Least;
+    if (!accepted)
+      rtl::WriteLn(Out, rtl::IntField(deadEnd ? Least : 0) + " < " + Name + " < " + rtl::IntField(Limit));
   }
   return n;
 }
 
 void AskAreas(std::istream& In, std::ostream& Out, std::int32_t& A1, std::int32_t& A2, std::int32_t& AO) {
   const std::int32_t Limit = rtl::Trunc(Ext(MaxRadius) * MaxRadius * Pi);
-  A2 = AskNumber(In, Out, "A2", Limit);
-  A1 = AskNumber(In, Out, "A1", A2);
+  // A2 needs room for an A1 below it, and A1 for an AO below that.
+  A2 = AskNumber(In, Out, "A2", Limit, 2);
+  A1 = AskNumber(In, Out, "A1", A2, 1);
   AO = AskNumber(In, Out, "AO", A1);
   rtl::WriteLn(Out, "OK");
 }
@@ -136,7 +171,6 @@ double SolveDistance(std::istream& In, std::ostream& Out, std::int32_t A1, std::
   };
 
   double b = Hi, a = Lo, x = b;
-  std::string pause;
   while (std::fabs(OverlapResidual(x)) > Eps) {
     rtl::WriteLn(Out, rtl::RealField(b) + " " + rtl::RealField(a));
     x = static_cast<double>(a - Ext(OverlapResidual(a)) * (Ext(b) - a) /
@@ -145,8 +179,9 @@ double SolveDistance(std::istream& In, std::ostream& Out, std::int32_t A1, std::
     if (Ext(OverlapResidual(x)) * OverlapResidual(a) < 0) b = a;
     a = x;
     rtl::WriteLn(Out, rtl::RealField(x) + " : " + rtl::RealField(OverlapResidual(x)));
-    // Once input has ended there is nothing to wait for: the search goes on.
-    rtl::ReadLn(In, pause);
+    // The pause line is dropped as it comes. Once input has ended there is
+    // nothing to wait for: the search goes on.
+    rtl::ReadLn(In);
   }
   return x;
 }

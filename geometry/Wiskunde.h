@@ -35,12 +35,17 @@ int DigitValue(char C);
 // largest 32-bit value, which no limit accepts, instead of wrapping around.
 std::int32_t DigitsToInteger(const std::string& S);
 
-// Asks for `Name` until an answer n with 0 < n < Limit is given. Ends the
-// dialogue with the runtime error "read past end" when input has ended.
-std::int32_t AskNumber(std::istream& In, std::ostream& Out, const std::string& Name, std::int32_t Limit);
+// Asks for `Name` until an answer n with Least < n < Limit is given; an
+// answer of 1 to Least is refused with the range line "Least < Name <
+// Limit", every other refusal with "0 < Name < Limit". Answers of any
+// length are judged in bounded memory. Ends the dialogue with the runtime
+// error "read past end" when input has ended.
+std::int32_t AskNumber(std::istream& In, std::ostream& Out, const std::string& Name, std::int32_t Limit,
+                       std::int32_t Least = 0);
 
 // Asks for A2, A1 and AO in that order, so that 0 < AO < A1 < A2 < the area
-// of a circle of radius MaxRadius, and confirms with "OK".
+// of a circle of radius MaxRadius, and confirms with "OK". A2 must exceed 2
+// and A1 must exceed 1, so that the next question always has an answer.
 void AskAreas(std::istream& In, std::ostream& Out, std::int32_t& A1, std::int32_t& A2, std::int32_t& AO);
 
 // The distance between the centres of circles of areas A1 < A2 at which they

@@ -1,12 +1,14 @@
-// Console writes and reads on POSIX descriptors: flushing, and the system's
-// own error numbers.
+// Console writes and reads on real descriptors: pipes, full and unreadable
+// files, a non-blocking input.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
 
@@ -67,13 +69,7 @@ TEST(ReadLnTest, FailedReadRaisesTheSystemErrorNumber) {
   ASSERT_GE(dir, 0);
   rtl::FdStreamBuf buffer(dir);
   std::istream in(&buffer);
-  std::string line;
-  try {
-    rtl::ReadLn(in, line);
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::ERuntimeError& error) {
-    EXPECT_EQ(error.Code(), EISDIR);
-  }
+  EXPECT_TRUE(testsupport::RaisesRuntimeError([&] { rtl::ReadLn(in); }, EISDIR));
   close(dir);
 }
 

@@ -11,10 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
 
 namespace {
+
+// One line read: its text, and whether a line end completed it.
+struct Read {
+  std::string text;
+  bool complete;
+};
+
+Read ReadOne(std::istream& in) {
+  Read r{"", false};
+  r.complete = rtl::ReadLn(in, [&r](std::string_view piece) { r.text.append(piece); });
+  return r;
+}
 
 struct Pipe {
   int read = -1, write = -1;
@@ -110,13 +123,7 @@ TEST(ReadLnTest, DeniedReadRaisesTheWindowsErrorNumber) {
   ASSERT_GE(fd, 0);
   rtl::FdStreamBuf buffer(fd);
   std::istream in(&buffer);
-  std::string line;
-  try {
-    rtl::ReadLn(in, line);
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::ERuntimeError& error) {
-    EXPECT_EQ(error.Code(), ERROR_ACCESS_DENIED);
-  }
+  EXPECT_TRUE(testsupport::RaisesRuntimeError([&] { rtl::ReadLn(in); }, ERROR_ACCESS_DENIED));
   _close(fd);
 }
 
@@ -130,15 +137,18 @@ TEST(ReadLnTest, PipeEndsWhenItsWriterCloses) {
   pipe.CloseWrite();
   rtl::FdStreamBuf buffer(pipe.read);
   std::istream in(&buffer);
-  std::string line;
-  EXPECT_TRUE(rtl::ReadLn(in, line));
-  EXPECT_EQ(line, "\x1A");
-  EXPECT_TRUE(rtl::ReadLn(in, line));
-  EXPECT_EQ(line, "70686");
-  EXPECT_FALSE(rtl::ReadLn(in, line));
-  EXPECT_EQ(line, "4974");
-  EXPECT_FALSE(rtl::ReadLn(in, line));
-  EXPECT_EQ(line, "");
+  Read r = ReadOne(in);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.text, "\x1A");
+  r = ReadOne(in);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.text, "70686");
+  r = ReadOne(in);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.text, "4974");
+  r = ReadOne(in);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.text, "");
 }
 
 }  // namespace

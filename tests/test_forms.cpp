@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "rtl/Errors.h"
 #include "vcl/Forms.h"
 #include "vcl/HeadlessBackend.h"
@@ -63,18 +64,6 @@ class TTestForm : public TForm {
 };
 
 TTestForm* TestForm = nullptr;
-
-// Collects what is written to standard error while it lives.
-class CapturedErrors {
- public:
-  CapturedErrors() : FOld(std::cerr.rdbuf(FText.rdbuf())) {}
-  ~CapturedErrors() { std::cerr.rdbuf(FOld); }
-  std::string Text() const { return FText.str(); }
-
- private:
-  std::ostringstream FText;
-  std::streambuf* FOld;
-};
 
 constexpr int Faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
@@ -143,9 +132,9 @@ TEST_F(DispatchTest, ReportsAnErrorOfAHandlerAndAbandonsTheHandler) {
     const std::size_t boxes = Backend().ErrorBoxes.size();
     std::string errors;
     {
-      CapturedErrors captured;
+      testsupport::CapturedOutput captured;
       EXPECT_NO_THROW(TestForm->Image1.Click());
-      errors = captured.Text();
+      errors = captured.Errors();
     }
     EXPECT_FALSE(finished);
     ASSERT_EQ(Backend().ErrorBoxes.size(), boxes + 1);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "PngWriter.h"
 #include "vcl/Graphics.h"
 
@@ -61,11 +63,6 @@ std::string ToPicture(const TBitmap& bitmap) {
 }
 
 std::string ToPicture(const std::vector<std::string>& rows) { return ToPicture(FromPicture(rows)); }
-
-bool SameImage(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  return std::equal(a.Data(), a.Data() + static_cast<std::size_t>(a.Width()) * a.Height(), b.Data());
-}
 
 // A plain breadth-first flood fill over 4-neighbours, to compare against.
 TBitmap ReferenceFill(TBitmap bitmap, int x, int y, TColor color, TFillStyle style, TColor brush) {
@@ -130,7 +127,7 @@ TEST(PixelTest, ReadsAndWritesOnlyInsideTheBitmap) {
     EXPECT_EQ(canvas.Pixel(x, y), clNone) << x << "," << y;
     canvas.SetPixel(x, y, clBlack);
   }
-  EXPECT_TRUE(SameImage(bitmap, before)) << ToPicture(bitmap);
+  EXPECT_TRUE(testsupport::SamePicture(bitmap, before)) << ToPicture(bitmap);
 }
 
 // ---------------------------------------------------------------------------
@@ -388,7 +385,7 @@ TEST(EllipseThinBoxTest, EmptyBoxesDrawNothing) {
     TBitmap bitmap(12, 12);
     TCanvas canvas(bitmap);
     canvas.Ellipse(box.left, box.top, box.right, box.bottom);
-    EXPECT_TRUE(SameImage(bitmap, TBitmap(12, 12))) << box << ToPicture(bitmap);
+    EXPECT_TRUE(testsupport::SamePicture(bitmap, TBitmap(12, 12))) << box << ToPicture(bitmap);
   }
 }
 
@@ -603,7 +600,7 @@ TEST(FloodFillBigTest, FillsASerpentineWithoutRecursion) {
     const TColor color = style == fsBorder ? clBlack : clWhite;
     canvas.FloodFill(0, 0, color, style);
     const TBitmap expected = ReferenceFill(maze, 0, 0, color, style, clRed);
-    EXPECT_TRUE(SameImage(bitmap, expected)) << (style == fsBorder ? "border" : "surface");
+    EXPECT_TRUE(testsupport::SamePicture(bitmap, expected)) << (style == fsBorder ? "border" : "surface");
     // The corridor reaches the far corner of the bitmap.
     EXPECT_EQ(bitmap.At(598, 0), clRed);
   }
@@ -625,7 +622,7 @@ TEST(FloodFillBigTest, MatchesTheReferenceOnRandomPictures) {
         TCanvas canvas(bitmap);
         canvas.Brush.Color = clRed;
         canvas.FloodFill(x, y, color, style);
-        EXPECT_TRUE(SameImage(bitmap, ReferenceFill(original, x, y, color, style, clRed)))
+        EXPECT_TRUE(testsupport::SamePicture(bitmap, ReferenceFill(original, x, y, color, style, clRed)))
             << "picture " << picture << " start (" << x << ", " << y << ")"
             << (style == fsBorder ? " border" : " surface");
       }
@@ -657,7 +654,7 @@ TEST(ViewerSceneTest, FillsTheThreeRegionsOfTwoCircles) {
     expected = ReferenceFill(expected, f.x, 200, clBlack, fsBorder, f.brush);
   }
   pngfile::MaybeWrite(bitmap, "graphics_viewer_scene");
-  EXPECT_TRUE(SameImage(bitmap, expected));
+  EXPECT_TRUE(testsupport::SamePicture(bitmap, expected));
 
   // Points well inside each region by geometry, and well outside both.
   EXPECT_EQ(bitmap.At(150, 200), clRed);

@@ -3,10 +3,11 @@
 #include <iomanip>
 #include <cmath>
 #include <limits>
-#include <regex>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "FloatFaults.h"
+#include "TestSupport.h"
 
 #include "rtl/Errors.h"
 #include "rtl/Numbers.h"
@@ -86,22 +87,17 @@ TEST(RoundTest, TiesGoToEven) {
 }
 
 TEST(RoundTest, RaisesRangeErrorOutside32Bits) {
-  for (long double value : {2147483647.5L, -2147483649.0L, 1e30L}) {
-    try {
-      rtl::Round(value);
-      ADD_FAILURE() << "no error for " << static_cast<double>(value);
-    } catch (const rtl::ERuntimeError& error) {
-      EXPECT_EQ(error.Code(), rtl::reRangeError);
-      EXPECT_STREQ(error.what(), "Range check error");
-    }
-  }
+  for (long double value : {2147483647.5L, -2147483649.0L, 1e30L})
+    EXPECT_TRUE(testsupport::RaisesRuntimeError([value] { rtl::Round(value); }, rtl::reRangeError))
+        << static_cast<double>(value);
+  EXPECT_EQ(rtl::ErrorMessage(rtl::reRangeError), "Range check error");
 }
 
 TEST(TruncTest, DropsTheFractionTowardZero) {
   EXPECT_EQ(rtl::Trunc(40000.0L * rtl::Pi), 125663);
   EXPECT_EQ(rtl::Trunc(-1.9L), -1);
   EXPECT_EQ(rtl::Trunc(2147483647.9L), 2147483647);
-  EXPECT_THROW(rtl::Trunc(2147483648.0L), rtl::ERuntimeError);
+  EXPECT_TRUE(testsupport::RaisesRuntimeError([] { rtl::Trunc(2147483648.0L); }, rtl::reRangeError));
 }
 
 TEST(ErrorTextTest, LineAndMessages) {
@@ -123,77 +119,11 @@ TEST(ErrorTextTest, LineAndMessages) {
   for (const auto& c : cases) EXPECT_EQ(rtl::ErrorMessage(c.code), c.message);
 }
 
-// Operations kept opaque to the optimiser, so the faults happen at run time.
-volatile double Zero = 0.0;
-volatile double Huge = DBL_MAX;
-volatile long double HugeExt = 0;
-volatile long double BigExt = 1e300L;
-
-void DivideByZero() { Huge = 1.0 / Zero; }
-void InvalidOperation() { Huge = Zero / Zero; }
-// Each starts from its largest value: a masked run before leaves infinity or
-// NaN behind, which would no longer overflow.
-void DoubleOverflow() {
-  Huge = DBL_MAX;
-  Huge = Huge * 2.0;
-}
-void ExtendedOverflow() {
-  HugeExt = LDBL_MAX;
-  HugeExt = HugeExt * 2.0L;
-}
-// The store of an extended value too large for a double overflows.
-void NarrowingOverflow() { Huge = static_cast<double>(BigExt * BigExt); }
-void ExtendedZeroDivide() { HugeExt = 1.0L / static_cast<long double>(Zero); }
-
-struct FaultCase {
-  const char* name;
-  void (*fault)();
-  int code;
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-
-const FaultCase FaultCases[] = {
-    {"DivideByZero", DivideByZero, rtl::reZeroDivide},
-    {"InvalidOperation", InvalidOperation, rtl::reInvalidOp},
-    {"DoubleOverflow", DoubleOverflow, rtl::reOverflow},
-    {"ExtendedOverflow", ExtendedOverflow, rtl::reOverflow},
-    {"NarrowingOverflow", NarrowingOverflow, rtl::reOverflow},
-    {"ExtendedZeroDivide", ExtendedZeroDivide, rtl::reZeroDivide},
-};
+using testsupport::FaultCase;
+using testsupport::FaultCases;
+using testsupport::NarrowingOverflow;
 
 class FloatFaultTest : public testing::TestWithParam<FaultCase> {};
-
-// The whole of standard error is the one error line. A matcher, because the
-// death tests' own regular expressions are too simple on Windows. GoogleTest
-// reads the captured stream there in text mode, which drops the CR; the
-// end-to-end tests check the line's bytes on both systems.
-class IsErrorLine : public testing::MatcherInterface<const std::string&> {
- public:
-  explicit IsErrorLine(int code) : FPattern("Runtime error " + std::to_string(code) + " at [0-9A-F]{8}\r?\n") {}
-  bool MatchAndExplain(const std::string& text, testing::MatchResultListener*) const override {
-    return std::regex_match(text, std::regex(FPattern));
-  }
-  void DescribeTo(std::ostream* os) const override { *os << "is the line " << FPattern; }
-
- private:
-  std::string FPattern;
-};
-
-// A console program ends with the error line and the error number; with its
-// standard output closed the line goes to standard error.
-TEST_P(FloatFaultTest, EndsAConsoleProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const FaultCase& c = GetParam();
-  EXPECT_EXIT(
-      {
-        close(STDOUT_FILENO);
-        rtl::InitConsoleProgram();
-        c.fault();
-        rtl::MaskFloatFaults();
-      },
-      testing::ExitedWithCode(c.code), testing::MakeMatcher(new IsErrorLine(c.code)));
-}
 
 // Inside Protect the fault abandons the body and is raised as an exception;
 // afterwards the faults are masked again and the next Protect works.
@@ -202,16 +132,15 @@ TEST_P(FloatFaultTest, IsRaisedInsideProtect) {
   rtl::InitWindowedProgram();
   for (int round = 0; round < 3; ++round) {
     bool finished = false;
-    try {
-      rtl::Protect([&] {
-        c.fault();
-        finished = true;
-      });
-      ADD_FAILURE() << "no error in round " << round;
-    } catch (const rtl::ERuntimeError& error) {
-      EXPECT_EQ(error.Code(), c.code);
-      EXPECT_EQ(error.what(), rtl::ErrorMessage(c.code));
-    }
+    EXPECT_TRUE(testsupport::RaisesRuntimeError(
+        [&] {
+          rtl::Protect([&] {
+            c.fault();
+            finished = true;
+          });
+        },
+        c.code))
+        << "round " << round;
     // A narrowing store faults only at the next x87 instruction, which may
     // come after the body's last statement: that is still inside Protect.
     if (c.fault != NarrowingOverflow) {
@@ -229,8 +158,8 @@ TEST(ProtectTest, PassesOtherExceptionsAndMasksAgain) {
   rtl::InitWindowedProgram();
   EXPECT_THROW(rtl::Protect([] { throw std::logic_error("x"); }), std::logic_error);
   EXPECT_NO_THROW(rtl::Protect([] {}));
-  DivideByZero();
-  EXPECT_TRUE(std::isinf(Huge));
+  testsupport::DivideByZero();
+  EXPECT_TRUE(std::isinf(testsupport::Huge));
 }
 
 }  // namespace

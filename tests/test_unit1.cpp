@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PngWriter.h"
+#include "TestSupport.h"
 #include "Unit1.h"
 #include "rtl/Console.h"
 
@@ -72,25 +73,11 @@ class ViewerTest : public testing::Test {
   static void SetUpTestSuite() {
     if (Form1 != nullptr) return;
     Application->Initialize();
-    std::ostringstream first;
-    rtl::SetOutput(&first);
-    Application->CreateForm(Form1);
-    rtl::SetOutput(nullptr);
-    FirstReport = first.str();
-  }
-
-  // Runs `action` and returns what it wrote to the console.
-  template <class F>
-  static std::string Captured(F action) {
-    std::ostringstream out;
-    rtl::SetOutput(&out);
-    action();
-    rtl::SetOutput(nullptr);
-    return out.str();
+    FirstReport = testsupport::Captured([] { Application->CreateForm(Form1); });
   }
 
   static std::string Draw(int d) {
-    return Captured([d] {
+    return testsupport::Captured([d] {
       ClearImage();
       DrawScene(R1, R2, d);
     });
@@ -210,7 +197,7 @@ TEST_F(ViewerTest, ClicksAndKeysWalkTheDistanceCycle) {
   int step = 0;
   for (int d : cycle) {
     const bool byKey = step++ % 2 == 1;
-    const std::string report = Captured([byKey] {
+    const std::string report = testsupport::Captured([byKey] {
       if (byKey)
         Form1->KeyPress('x');
       else
@@ -219,12 +206,12 @@ TEST_F(ViewerTest, ClicksAndKeysWalkTheDistanceCycle) {
     EXPECT_EQ(report, Expected(d).Report()) << "step " << step;
   }
   // Leave the cycle where a fresh start expects it.
-  Captured([] { Form1->starten(Form1); });
+  testsupport::Captured([] { Form1->starten(Form1); });
 }
 
 TEST_F(ViewerTest, ClearImageWhitensTheWholeImage) {
   Draw(150);
-  Captured([] { ClearImage(); });
+  testsupport::Captured([] { ClearImage(); });
   const TBitmap& picture = Picture();
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) ASSERT_EQ(picture.At(x, y), clWhite) << x << ", " << y;

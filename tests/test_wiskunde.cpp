@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "Wiskunde.h"
 #include "rtl/Errors.h"
 
@@ -186,24 +187,59 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"LimitsAreStrict", "125663\n125662\n125662\n125661\n125661\n125660\n",
                      "A2 := " + Limit + "A2 := A1 := 0 < A1 < 125662\r\nA1 := AO := 0 < AO < 125661\r\nAO := OK\r\n",
                      125662, 125661, 125660},
+        // An A2 below 3 leaves no A1, an A1 of 1 no AO: refused with the real
+        // bound, while 0 and non-numbers keep the plain range.
+        DialogueCase{"DeadEndsStateTheRealBound", "1\n2\n0002\n0\nx\n3\n1\n0\n2\n1\n",
+                     "A2 := 2 < A2 < 125663\r\nA2 := 2 < A2 < 125663\r\nA2 := 2 < A2 < 125663\r\nA2 := " + Limit +
+                         "A2 := " + Digits + Limit + "A2 := A1 := 1 < A1 < 3\r\nA1 := 0 < A1 < 3\r\nA1 := AO := OK\r\n",
+                     3, 2, 1},
+        DialogueCase{"LoneCrEndsALine", "70686\r31416\r4974\r", "A2 := A1 := AO := OK\r\n", 70686, 31416, 4974},
         DialogueCase{"HugeAnswersAreOutOfRangeNotWrapped", "4294967297\n99999999999999999999\n3\n2\n1\n",
                      "A2 := " + Limit + "A2 := " + Limit + "A2 := A1 := AO := OK\r\n", 3, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AskNumberTest, EndOfInputAtAPromptEndsTheDialogue) {
-  // After A2 = 1 no A1 can be accepted; the prompt repeats for every answer
-  // and stops with a runtime error once the answers run out.
-  std::istringstream in("1\n1\n0\n5\n");
+  // The prompt repeats for every refused answer and stops with a runtime
+  // error once the answers run out.
+  std::istringstream in("1\n2\n0\n");
   std::ostringstream out;
   std::int32_t A1, A2, AO;
-  try {
-    AskAreas(in, out, A1, A2, AO);
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::ERuntimeError& error) {
-    EXPECT_EQ(error.Code(), rtl::reReadPastEnd);
+  EXPECT_TRUE(testsupport::RaisesRuntimeError([&] { AskAreas(in, out, A1, A2, AO); }, rtl::reReadPastEnd));
+  const std::string deadEnd = "2 < A2 < 125663\r\n";
+  EXPECT_EQ(out.str(), "A2 := " + deadEnd + "A2 := " + deadEnd + "A2 := " + Limit + "A2 := ");
+}
+
+// An answer is judged as it streams in: however long, it gives what the
+// digits say, and the value never wraps.
+TEST(AskNumberTest, AnswersOfAnyLength) {
+  const std::string zeros(1000000, '0');
+  const struct {
+    std::string answer;
+    std::int32_t n;  // 0: refused
+    bool number;
+  } cases[] = {
+      {zeros + "7", 7, true},
+      {zeros + "2147483646", 2147483646, true},
+      {zeros, 0, true},
+      {zeros + "2147483647", 0, true},
+      {"1" + zeros, 0, true},
+      {zeros + "4294967303", 0, true},
+      {std::string(1000000, '9'), 0, true},
+      {zeros + "7x", 0, false},
+      {"x" + zeros + "7", 0, false},
+      {zeros + " ", 0, false},
+      {std::string(1000000, '\0'), 0, false},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.answer + "\n5\n");
+    std::ostringstream out;
+    const std::int32_t n = AskNumber(in, out, "A2", 2147483647);
+    std::string expected = "A2 := ";
+    if (!c.number) expected += "Unsigned integers please\r\n";
+    if (c.n == 0) expected += "0 < A2 < 2147483647\r\nA2 := ";
+    EXPECT_EQ(out.str(), expected) << c.answer.substr(0, 20) << "... " << c.answer.size();
+    EXPECT_EQ(n, c.n == 0 ? 5 : c.n) << c.answer.substr(0, 20) << "... " << c.answer.size();
   }
-  const std::string range = "0 < A1 < 1\r\n";
-  EXPECT_EQ(out.str(), "A2 := A1 := " + range + "A1 := " + range + "A1 := " + range + "A1 := ");
 }
 
 // ------------------------------------------------------------------- Search

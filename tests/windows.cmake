@@ -10,8 +10,8 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
-# lens_test(NAME LIBS...): the unit tests that need neither a window nor
-# POSIX, with the Windows side of the system tests. Listing the tests runs
+# lens_test(NAME LIBS...): one GoogleTest executable per module, for the
+# tests that need neither a window nor POSIX. Listing the tests runs
 # them under wine: a fresh prefix takes a while to boot.
 function(lens_test name)
   add_executable(${name} ${name}.cpp)
@@ -20,10 +20,13 @@ function(lens_test name)
 endfunction()
 
 lens_test(test_numbers rtl::rtl)
-target_sources(test_numbers PRIVATE test_numbers_win32.cpp)
 lens_test(test_console rtl::rtl)
-target_sources(test_console PRIVATE test_console_win32.cpp)
+lens_test(test_commandline rtl::rtl)
 lens_test(test_wiskunde geometry::geometry)
+lens_test(test_finder finder::finder)
+# What Windows does in place of POSIX: handles, its error numbers, faults.
+lens_test(test_numbers_win32 rtl::rtl)
+lens_test(test_console_win32 rtl::rtl)
 
 # The finder's transcripts, byte for byte against the Linux build's lensfind.
 set(LENS_REFERENCE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build the Windows programs are compared with")

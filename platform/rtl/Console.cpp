@@ -86,20 +86,73 @@ void WriteLn(std::ostream& out, std::string_view text) {
   Write(out, line);
 }
 
-bool ReadLn(std::istream& in, std::string& line) {
-  line.clear();
+namespace {
+
+// What a stream's earlier reads left behind, kept in the stream itself so
+// that string streams in tests behave as the console does.
+enum ReadState : long {
+  AfterCr = 1,  // the last line ended with CR: an LF right after it belongs to that line end
+  Ended = 2,    // input has ended; nothing more is read
+};
+
+int ReadStateIndex() {
+  static const int index = std::ios_base::xalloc();
+  return index;
+}
+
+}  // namespace
+
+bool ReadLn(std::istream& in, const std::function<void(std::string_view)>& take, std::int64_t maxLength) {
+  using Traits = std::streambuf::traits_type;
+  // Looked up afresh each time: `take` may use the stream's storage too.
+  auto state = [&in]() -> long& { return in.iword(ReadStateIndex()); };
+  if (state() & Ended) return false;
   std::streambuf* buffer = in.rdbuf();
-  for (;;) {
-    std::streambuf::int_type ch = buffer->sbumpc();
-    if (std::streambuf::traits_type::eq_int_type(ch, std::streambuf::traits_type::eof())) {
-      int code = FailureCode(in, 0);
-      if (code != 0) RunErrorAt(code, __builtin_return_address(0));
+  char piece[4096];
+  std::size_t used = 0;
+  std::int64_t length = 0;
+  auto handOn = [&] {
+    if (used > 0) take(std::string_view(piece, used));
+    used = 0;
+  };
+  const bool afterCr = state() & AfterCr;
+  state() &= ~AfterCr;
+  for (bool first = true;; first = false) {
+    const Traits::int_type ch = buffer->sbumpc();
+    if (Traits::eq_int_type(ch, Traits::eof())) {
+      if (const int code = FailureCode(in, 0); code != 0) {
+        handOn();
+        RunErrorAt(code, __builtin_return_address(0));
+      }
+      handOn();
+      state() |= Ended;
       return false;
     }
-    char c = std::streambuf::traits_type::to_char_type(ch);
-    if (c == '\n') return true;
-    if (c != '\r') line += c;
+    const char c = Traits::to_char_type(ch);
+    if (c == '\n') {
+      // The second half of a CR LF whose CR ended the previous line.
+      if (first && afterCr) continue;
+      handOn();
+      return true;
+    }
+    if (c == '\r') {
+      // The line ends here; whether an LF follows is only seen by the next
+      // read, so a lone CR never waits for more input.
+      handOn();
+      state() |= AfterCr;
+      return true;
+    }
+    if (++length > maxLength) {
+      handOn();
+      RunErrorAt(reLineTooLong, __builtin_return_address(0));
+    }
+    piece[used++] = c;
+    if (used == sizeof piece) handOn();
   }
+}
+
+bool ReadLn(std::istream& in) {
+  return ReadLn(in, [](std::string_view) {});
 }
 
 std::istream& StdIn() {
@@ -110,6 +163,12 @@ std::istream& StdIn() {
 
 std::ostream& StdOut() {
   static FdStreamBuf buffer(1);
+  static std::ostream stream(&buffer);
+  return stream;
+}
+
+std::ostream& StdErr() {
+  static FdStreamBuf buffer(2);
   static std::ostream stream(&buffer);
   return stream;
 }

@@ -2,9 +2,13 @@
 //
 // Every write is flushed at once and checked: a failure raises the runtime
 // error of the operating system's error number. Lines end with CR LF. A
-// line read takes the text up to the next LF and drops every CR in it.
+// line read takes the text up to the next line end (LF, CR LF or a lone CR)
+// and hands it on in pieces, so a line of any length is read in bounded
+// memory.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <streambuf>
@@ -20,10 +24,22 @@ void Write(std::ostream& out, std::string_view text);
 // Writes `text` and a line end, then flushes; same checks as Write.
 void WriteLn(std::ostream& out, std::string_view text = {});
 
-// Reads one line into `line`. Returns false when input ended before a line
-// end was found (`line` then holds what was read, usually nothing). A read
-// that fails for another reason raises an I/O runtime error.
-bool ReadLn(std::istream& in, std::string& line);
+// The longest line a read takes: the longest string a 32-bit length can
+// hold. A longer line raises reLineTooLong, so input that never ends a line
+// (a device such as /dev/zero) cannot keep a program reading for ever.
+inline constexpr std::int64_t MaxLineLength = 2147483647;
+
+// Reads one line and hands its text, without the line end, to `take` in
+// pieces of at most a few kilobytes (none for an empty line). Returns false
+// when input ended before a line end was found; the text read until then
+// has been handed on. Once a stream has ended, every later read returns
+// false at once without reading again, also on a terminal. A line longer
+// than `maxLength` raises reLineTooLong; a read that fails for another
+// reason raises an I/O runtime error.
+bool ReadLn(std::istream& in, const std::function<void(std::string_view)>& take,
+            std::int64_t maxLength = MaxLineLength);
+// Reads one line and drops it; returns false as above.
+bool ReadLn(std::istream& in);
 
 // An unbuffered-on-flush stream buffer over a file descriptor that keeps the
 // operating system's error number of its last failure.
@@ -45,12 +61,14 @@ class FdStreamBuf : public std::streambuf {
   int FFd;
   int FLastError = 0;
   char FOut[4096];
-  char FIn[4096];
+  char FIn[65536];
 };
 
-// The process's standard input and output as streams over fd 0 and 1.
+// The process's standard input, output and error as streams over fd 0, 1
+// and 2.
 std::istream& StdIn();
 std::ostream& StdOut();
+std::ostream& StdErr();
 
 // The text output that routines without a stream parameter write to: the
 // standard output, unless a test has put a stream of its own in its place.

@@ -21,6 +21,9 @@ namespace rtl {
 // Runtime error numbers (I/O errors use the operating system's number).
 inline constexpr int reReadPastEnd = 100;
 inline constexpr int reWriteFailed = 101;
+// A line longer than MaxLineLength: the heap-overflow error a program that
+// kept such a line would meet.
+inline constexpr int reLineTooLong = 203;
 inline constexpr int reZeroDivide = 200;
 inline constexpr int reRangeError = 201;
 inline constexpr int reOverflow = 205;

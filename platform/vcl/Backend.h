@@ -25,6 +25,9 @@ class TBackend {
   // Shows a modal error box and returns when it is dismissed; returns false
   // when no box could be shown.
   virtual bool ShowErrorBox(const std::string& caption, const std::string& text) = 0;
+  // The screen's pixels per inch, which the user's text size sets; forms are
+  // designed at 96 and scaled to it before their create event runs.
+  virtual int ScreenPixelsPerInch() { return 96; }
 };
 
 std::unique_ptr<TBackend> CreateDefaultBackend();

@@ -1,6 +1,8 @@
 #include "vcl/Forms.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 
@@ -34,6 +36,19 @@ std::string TitleFromPath(const std::string& path) {
   return name;
 }
 
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  std::int64_t product = std::int64_t{number} * numerator, divisor = denominator;
+  if (divisor < 0) {
+    product = -product;
+    divisor = -divisor;
+  }
+  // Adding half the divisor before the division rounds halves away from zero.
+  const std::int64_t half = divisor / 2;
+  const std::int64_t quotient = product >= 0 ? (product + half) / divisor : -((-product + half) / divisor);
+  return quotient < INT_MIN || quotient > INT_MAX ? -1 : static_cast<int>(quotient);
+}
+
 // ------------------------------------------------------------------- TImage
 
 TCanvas& TImage::Canvas() {
@@ -56,6 +71,24 @@ void TForm::KeyPress(char key) {
       char k = key;
       OnKeyPress(this, k);
     });
+}
+
+void TForm::ScaleToScreen(int screenPixelsPerInch) {
+  if (screenPixelsPerInch <= 0 || PixelsPerInch <= 0 || screenPixelsPerInch == PixelsPerInch) return;
+  const auto scale = [&](int& value) { value = MulDiv(value, screenPixelsPerInch, PixelsPerInch); };
+  scale(Left);
+  scale(Top);
+  scale(ClientWidth);
+  scale(ClientHeight);
+  scale(Font.Height);
+  for (TImage* image : FImages) {
+    scale(image->Left);
+    scale(image->Top);
+    if (image->Picture() != nullptr) continue;
+    scale(image->Width);
+    scale(image->Height);
+  }
+  PixelsPerInch = screenPixelsPerInch;
 }
 
 void TForm::DoCreate() {
@@ -82,6 +115,7 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
   TForm* created = form.get();
   FForms.push_back(std::move(form));
   if (!FMainForm) FMainForm = created;
+  created->ScaleToScreen(Backend().ScreenPixelsPerInch());
   created->DoCreate();
 }
 

@@ -88,6 +88,11 @@ class TForm : public TObject {
   // Fires OnCreate; TApplication::CreateForm calls it once the form and its
   // global reference exist.
   void DoCreate();
+  // Scales every size and position of the form and of its images by
+  // screenPixelsPerInch / PixelsPerInch, rounded as MulDiv rounds, and makes
+  // PixelsPerInch the screen's. An image whose canvas is already in use keeps
+  // its bitmap's size. TApplication::CreateForm calls it before the create event.
+  void ScaleToScreen(int screenPixelsPerInch);
 
  protected:
   // Registers an image control owned by the derived form.
@@ -146,6 +151,10 @@ class TApplication : public TObject {
 
 // The one application object of the program, created on first use.
 extern TApplication* Application;
+
+// number * numerator / denominator in 64 bits, rounded half away from zero;
+// -1 when the denominator is 0 or the result does not fit 32 bits.
+int MulDiv(int number, int numerator, int denominator);
 
 // Makes the application title from a program path ("/x/lensview.exe" gives
 // "Lensview").

@@ -1,7 +1,8 @@
 // A backend without a window, for unit tests.
 //
-// It shows nothing and runs no event loop; it counts presentations and
-// records the error boxes it was asked to show, so tests can drive a form
+// It shows nothing and runs no event loop; it counts presentations,
+// records the error boxes it was asked to show, answers the screen's pixels
+// per inch that a test sets, so tests can drive a form
 // through TImage::Click and TForm::KeyPress and check what a user would see.
 #pragma once
 
@@ -25,6 +26,10 @@ class THeadlessBackend : public TBackend {
     return true;
   }
 
+  int ScreenPixelsPerInch() override { return PixelsPerInch; }
+
+  // What the test sets as the screen's pixels per inch.
+  int PixelsPerInch = 96;
   int Presented = 0;
   std::vector<TErrorBox> ErrorBoxes;
 };

@@ -17,8 +17,11 @@
 //  - Error boxes are MessageBox with the error icon, modal to the window;
 //    input given to the form while a box is up is dropped.
 //  - Closing the window ends the event loop.
+//  - The screen's pixels per inch from the system (the process is DPI
+//    aware); the portable core scales the form by it.
 // What it does not do:
 //  - Resizing, other controls, a second form, drawing text.
+//  - A queue for standard output: a stalled console holds the window.
 //  - It never unmasks floating-point faults: Windows' own code always runs
 //    with them masked.
 #include <algorithm>
@@ -117,6 +120,7 @@ class TWin32Backend final : public TBackend {
   bool Run(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text) override;
+  int ScreenPixelsPerInch() override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -335,6 +339,21 @@ bool TWin32Backend::ShowErrorBox(const std::string& caption, const std::string& 
     FPressed = nullptr;
   }
   return shown;
+}
+
+int TWin32Backend::ScreenPixelsPerInch() {
+  TMaskedFaults masked;
+  // The program scales its form itself: the system must not stretch the
+  // window's pixels as it does for programs that are not DPI aware.
+  SetProcessDPIAware();
+  // A value too large for a window to be of use is cut, as on Linux, so the
+  // image's bitmap stays of a sensible size.
+  constexpr int Designed = 96, Largest = 480;
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return Designed;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? std::min(dpi, Largest) : Designed;
 }
 
 }  // namespace

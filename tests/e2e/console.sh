@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# A console that takes nothing for a while never stops the window: with a
+# reader that does not read, or a terminal stopped by Ctrl+S, while 900 keys
+# arrive (more reports than a pipe holds), the window still draws every key,
+# closes at once, and the program ends once the console has taken every
+# report, in order. SIGTERM ends it at once while reports wait; a reader that
+# goes away while they wait gets the error box. Prints one line per check;
+# exits non-zero on any failure.
+#
+# usage: console.sh path/to/lensview
+set -uo pipefail
+viewer=${1:?usage: console.sh path/to/lensview}
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb
+expected_reports
+
+keys=900
+reader_pid=""
+# Starts the viewer writing into a pipe whose reader reads nothing until
+# $work/go is written to; sets `out`, `errors` and `window`.
+start_stalled_viewer() {
+  out="$work/out" errors="$work/errors"
+  rm -f "$work/pipe" "$work/go"
+  mkfifo "$work/pipe" "$work/go"
+  { read -r _ <"$work/go"; exec cat; } <"$work/pipe" >"$out" &
+  reader_pid=$!
+  "$viewer" >"$work/pipe" 2>"$errors" &
+  viewer_pid=$!
+  window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+  [[ -n $window ]] || abort "no window titled \"$title\" appeared: $(cat "$errors")"
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+}
+release_reader() { echo go >"$work/go"; }
+
+# Sends the keys in a few bursts, as fast as xdotool can.
+send_keys() {
+  local -a burst=()
+  local k
+  for ((k = 0; k < 300; k++)); do burst+=(a); done
+  for ((k = 0; k < keys / 300; k++)); do xdotool key --delay 0 "${burst[@]}"; done
+}
+
+# The picture of the drawing after the 900th key: distance 30 (the cycle has
+# 11 distances and starts at 300). Only there is (175, 200) green while
+# (190, 200) lies in the yellow overlap.
+last_picture_shown() {
+  import -window "$window" "png:$work/shot.png" 2>/dev/null || return 1
+  [[ $(convert "$work/shot.png" -format '%[hex:p{175,200}] %[hex:p{190,200}]' info: 2>/dev/null) == "00FF00 FFFF00" ]]
+}
+running() { kill -0 "$viewer_pid" 2>/dev/null; }
+mapped() { xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; }
+
+# Expects the console's text to be the first 901 reports of the cycle.
+expect_all_reports() {
+  local got=$1 k d=300
+  : >"$work/want"
+  for ((k = 0; k <= keys; k++)); do
+    cat "$work/report-$d" >>"$work/want"
+    d=$(next_distance "$d")
+  done
+  cmp -s "$got" "$work/want" && pass "all $((keys + 1)) reports arrived, in cycle order" \
+    || fail "the reports are not the cycle's: $(($(wc -l <"$got") / 3)) reports, $(cmp "$got" "$work/want" 2>&1)"
+}
+
+# ------------------------------------------------- keys, then a close
+start_stalled_viewer
+send_keys
+wait_for 60 last_picture_shown && pass "the window drew all $keys keys while the console took nothing" \
+  || fail "the window does not show the drawing after the last key"
+check "the reader has taken nothing yet" "it holds $(wc -c <"$out") bytes" test ! -s "$out"
+close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+wait_for 5 eval '! mapped' && pass "closing hides the window at once" || fail "the window stays on screen after the close"
+sleep 0.5
+check "the program waits for the console to take the reports" "it has ended" running
+release_reader
+if wait_for 30 eval '! running'; then
+  wait "$viewer_pid"
+  status=$?
+  viewer_pid=""
+  check "the program ends with exit code 0 once the reports are out" "exit code $status" test "$status" -eq 0
+else
+  fail "the program still runs 30 s after the reader started reading"
+fi
+wait "$reader_pid" 2>/dev/null
+expect_all_reports "$out"
+check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+
+# ------------------------------------------- a terminal stopped by Ctrl+S
+# The viewer's standard output is a terminal (a pseudo-terminal without line
+# end translation) whose user pressed Ctrl+S before it started and presses
+# Ctrl+Q once $work/tty-go exists; then the terminal's text goes to
+# $work/tty-out and the exit code to $work/tty-status.
+python3 - "$viewer" "$work" <<'PY' &
+import os
+import subprocess
+import sys
+import termios
+import time
+import tty
+
+viewer, work = sys.argv[1], sys.argv[2]
+master, slave = os.openpty()
+tty.setraw(slave)
+attributes = termios.tcgetattr(slave)
+attributes[0] |= termios.IXON  # Ctrl+S and Ctrl+Q stop and restart output
+termios.tcsetattr(slave, termios.TCSANOW, attributes)
+os.write(master, b"\x13")
+with open(f"{work}/errors", "wb") as errors:
+    viewer_process = subprocess.Popen([viewer], stdout=slave, stderr=errors)
+os.close(slave)
+while not os.path.exists(f"{work}/tty-go"):
+    time.sleep(0.05)
+os.write(master, b"\x11")
+text = b""
+while True:
+    try:
+        chunk = os.read(master, 65536)
+    except OSError:  # EIO: the viewer has closed the terminal
+        break
+    if not chunk:
+        break
+    text += chunk
+with open(f"{work}/tty-out", "wb") as out:
+    out.write(text)
+with open(f"{work}/tty-status", "w") as status:
+    status.write(str(viewer_process.wait()))
+PY
+terminal_pid=$!
+window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+[[ -n $window ]] || abort "no window on a stopped terminal: $(cat "$work/errors")"
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+send_keys
+wait_for 60 last_picture_shown && pass "the window drew all $keys keys while the terminal was stopped" \
+  || fail "the window does not show the drawing after the last key (terminal stopped)"
+close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+wait_for 5 eval '! mapped' && pass "closing hides the window at once (terminal stopped)" \
+  || fail "the window stays on screen after the close (terminal stopped)"
+sleep 0.5
+check "the program waits for the terminal to take the reports" "it has ended" test ! -e "$work/tty-status"
+touch "$work/tty-go"
+if wait_for 30 test -e "$work/tty-status"; then
+  check "after Ctrl+Q the program ends with exit code 0" "exit code $(cat "$work/tty-status")" \
+    test "$(cat "$work/tty-status")" = 0
+  expect_all_reports "$work/tty-out"
+else
+  fail "the program still runs 30 s after Ctrl+Q"
+fi
+wait "$terminal_pid" 2>/dev/null
+
+# ------------------------------- a reader that goes away while reports wait
+start_stalled_viewer
+send_keys
+wait_for 60 last_picture_shown || fail "the window does not show the drawing after the last key"
+kill "$reader_pid"
+wait "$reader_pid" 2>/dev/null
+if wait_for 10 eval 'box=$(error_box); [[ -n $box ]]'; then
+  pass "a reader that went away gets the error box"
+  check "standard error says so" "$(cat -A "$errors")" test "$(cat "$errors")" = $'I/O error 32.\r'
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  wait_for 10 eval '[[ -z $(error_box) ]]' || fail "the box stays after Enter"
+  check "the window goes on" "the program ended" running
+else
+  fail "no error box when the reader went away"
+fi
+kill "$viewer_pid" 2>/dev/null
+wait "$viewer_pid" 2>/dev/null
+viewer_pid=""
+
+# ---------------------------------------- SIGTERM while reports wait
+start_stalled_viewer
+send_keys
+wait_for 60 last_picture_shown || fail "the window does not show the drawing after the last key"
+kill -TERM "$viewer_pid"
+if wait_for 5 eval '! running'; then
+  wait "$viewer_pid"
+  status=$?
+  viewer_pid=""
+  check "SIGTERM ends the program at once with exit code 143" "exit code $status" test "$status" -eq 143
+else
+  fail "the program still runs 5 s after SIGTERM"
+fi
+check "no window is left" "$(xwininfo -root -children | grep -E "\"($title|Lensview)\"")" \
+  eval '! xwininfo -root -children | grep -qE "\"($title|Lensview)\""'
+release_reader
+wait "$reader_pid" 2>/dev/null
+
+finish

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The viewer on a screen set to 144 pixels per inch (the X resource Xft.dpi,
+# as desktops set it for 150 % text): the window and its image are scaled by
+# 144/96, the reports stay byte for byte those at 96, the drawing lies in the
+# middle of the larger image, and clicks and keys still step the distance.
+# Prints one line per check; exits non-zero on any failure.
+#
+# usage: dpi.sh path/to/lensview
+set -uo pipefail
+viewer=${1:?usage: dpi.sh path/to/lensview}
+source "$(dirname "$0")/lib.sh"
+
+# Without -noreset the server would reset, and forget the resources, when
+# the client that set them disconnects.
+start_xvfb -noreset
+expected_reports
+
+# What `xrdb -merge` does: the resources live in the root window's
+# RESOURCE_MANAGER property.
+python3 - "Xft.dpi:	144" <<'PY' || abort "could not set Xft.dpi"
+import ctypes
+import ctypes.util
+import sys
+
+x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+resources = (sys.argv[1] + "\n").encode()
+XA_RESOURCE_MANAGER, XA_STRING, PropModeReplace = 23, 31, 0
+x11.XChangeProperty(display, x11.XDefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, resources, len(resources))
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+PY
+
+start_viewer
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+info=$(xwininfo -id "$window")
+width=$(awk '/^  Width:/ {print $2}' <<<"$info") height=$(awk '/^  Height:/ {print $2}' <<<"$info")
+check "client size 903×602 at 144 pixels per inch" "got $width×$height" test "$width×$height" = "903×602"
+
+reports() { echo $(($(wc -l <"$out") / 3)); }
+wait_for 10 eval '(( $(reports) >= 1 ))' || abort "no first report"
+# Checks report number n (from 1) against the report of distance d.
+expect_report() {
+  local n=$1 d=$2
+  wait_for 10 eval '(( $(reports) >= n ))' || { fail "report $n never came"; return; }
+  sed -n "$((n * 3 - 2)),$((n * 3))p" "$out" >"$work/got"
+  cmp -s "$work/got" "$work/report-$d" && pass "report $n is that of distance $d, byte for byte" \
+    || fail "report $n is not that of distance $d: $(cat -A "$work/got")"
+}
+
+# The picture of distance 300 in a 900 × 600 image: the centres on row 300,
+# 150 apart about column 450; the fills start 125 to either side of it.
+probes="325,300=FF0000 575,300=00FF00 425,300=FFFFFF 1,1=FFFFFF 898,1=FFFFFF 1,598=FFFFFF 898,598=FFFFFF"
+probes+=" 901,300=F0F0F0 450,601=F0F0F0"
+picture_matches() {
+  local format="" probe
+  for probe in $probes; do format+=" ${probe%%=*}=%[hex:p{${probe%%=*}}]"; done
+  import -window "$window" "png:$work/shot.png" 2>/dev/null || return 1
+  seen=$(convert "$work/shot.png" -format "%wx%h$format" info: 2>&1)
+  [[ $seen == "903x602 ${probes}" ]]
+}
+expect_report 1 300
+wait_for 5 picture_matches && pass "the drawing lies in the middle of the larger image: $probes" \
+  || fail "the picture at 144: $seen"
+cp "$work/shot.png" "${DPI_SCREENSHOT:-/dev/null}" 2>/dev/null
+
+xdotool mousemove --window "$window" 450 300 click 1
+expect_report 2 270
+xdotool mousemove --window "$window" 890 590 click 1
+expect_report 3 240
+xdotool key a
+expect_report 4 210
+check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+
+finish

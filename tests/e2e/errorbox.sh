@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The error box a failed drawing shows, on an X server without core fonts
+# (built-ins only) and without a window manager: where it lies, what it shows,
+# what dismisses it, that it is modal, and that closing the window, SIGTERM
+# and Ctrl+C (SIGINT) end the program with a box up, leaving nothing behind.
+# Also the messages of a missing or dead display. The drawings fail because
+# standard output is a pipe without a reader. Prints one line per check;
+# exits non-zero on any failure.
+#
+# usage: errorbox.sh path/to/lensview
+set -uo pipefail
+viewer=${1:?usage: errorbox.sh path/to/lensview}
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb -fp built-ins
+screen_w=1024 screen_h=768
+
+# Starts the viewer with its standard output a pipe whose reader is gone.
+start_failing_viewer() {
+  errors="$work/errors"
+  rm -f "$work/pipe"
+  mkfifo "$work/pipe"
+  local both writer
+  exec {both}<>"$work/pipe"
+  exec {writer}>"$work/pipe"
+  exec {both}>&-
+  "$viewer" >&"$writer" 2>"$errors" &
+  viewer_pid=$!
+  exec {writer}>&-
+}
+running() { kill -0 "$viewer_pid" 2>/dev/null; }
+# Waits for the box and sets `box` and its geometry bx, by, bw, bh.
+find_box() {
+  wait_for 10 eval 'box=$(error_box); [[ -n $box ]]' || return 1
+  local info
+  info=$(xwininfo -id "$box")
+  bx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") by=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  bw=$(awk '/^  Width:/ {print $2}' <<<"$info") bh=$(awk '/^  Height:/ {print $2}' <<<"$info")
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  return 0
+}
+on_screen() { ((bx >= 0 && by >= 0 && bx + bw <= screen_w && by + bh <= screen_h)); }
+# Box centres may differ from the target by the rounding of an odd size.
+centred_at() { (( ${1} - 1 <= bx + bw / 2 && bx + bw / 2 <= ${1} + 1 && ${2} - 1 <= by + bh / 2 && by + bh / 2 <= ${2} + 1 )); }
+box_gone() { [[ -z $(error_box) ]]; }
+errors_count() { grep -c "" "$errors"; }
+# The message, sign and button, read from a screenshot of the box.
+box_looks_right() {
+  import -window "$box" "png:$work/box.png" 2>/dev/null || return 1
+  local size sign cross border inside text
+  # The sign: a 32-pixel red disc 20 pixels in from the left, a white cross at its centre.
+  read -r size sign cross border inside < <(convert "$work/box.png" -format \
+    "%wx%h %[hex:p{28,$((bh / 2 - 30))}] %[hex:p{36,$((bh / 2 - 22))}] %[hex:p{$((bw - 88)),$((bh - 22))}] %[hex:p{$((bw - 70)),$((bh - 30))}]" info:)
+  # The message: dark pixels right of the sign, none left of it.
+  text=$(convert "$work/box.png" -crop "$((bw - 80))x40+66+$((bh / 2 - 42))" -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
+  echo "$size sign=$sign cross=$cross button-frame=$border button=$inside message-pixels=${text%.*}" >"$work/box-looks"
+  [[ $size == "${bw}x${bh}" && $sign == E81123 && $cross == FFFFFF && $border == 0078D7 && $inside == E1E1E1 ]] \
+    && ((${text%.*} > 50))
+}
+
+# ----------------------------------------------- the first box, no form yet
+start_failing_viewer
+if find_box; then
+  pass "a box titled Lensview on a server with no fonts but its built-ins"
+  check "the box lies on the screen (${bw}x${bh} at $bx,$by)" "it does not" on_screen
+  check "the box is centred on the screen" "${bw}x${bh} at $bx,$by" centred_at $((screen_w / 2)) $((screen_h / 2))
+  box_looks_right && pass "the box shows the sign, the message and the OK button: $(cat "$work/box-looks")" \
+    || fail "the box does not look right: $(cat "$work/box-looks")"
+  cp "$work/box.png" "${BOX_SCREENSHOT:-/dev/null}" 2>/dev/null
+  xdotool key Escape
+  wait_for 10 box_gone && pass "Escape dismisses the box" || fail "the box stays after Escape"
+else
+  abort "no error box for the first drawing: $(cat "$errors")"
+fi
+wait_for 10 eval 'window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1); [[ -n $window ]]' \
+  || abort "no window after the first box"
+wait_for 10 eval 'xwininfo -id "$window" | grep -q IsViewable' || abort "the window is never shown"
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+info=$(xwininfo -id "$window")
+wx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") wy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+ww=$(awk '/^  Width:/ {print $2}' <<<"$info") wh=$(awk '/^  Height:/ {print $2}' <<<"$info")
+
+# --------------------------------------------------- boxes over the form
+# Each click on the image is a drawing whose report fails.
+raise_box() {
+  xdotool mousemove --window "$window" 300 200 click 1
+  sleep 0.6  # the next click must not make a double click
+  find_box
+}
+for how in Return space click; do
+  raise_box || { fail "no box after a click on the form"; continue; }
+  check "the box lies on the screen, over the form ($how)" "${bw}x${bh} at $bx,$by, the form ${ww}x${wh} at $wx,$wy" \
+    eval 'on_screen && centred_at $((wx + ww / 2)) $((wy + wh / 2))'
+  if [[ $how == click ]]; then
+    # A click on the message does nothing; one on the button dismisses.
+    xdotool mousemove --window "$box" 100 20 click 1
+    sleep 0.3
+    check "a click beside the button leaves the box" "the box went" test -n "$(error_box)"
+    xdotool mousemove --window "$box" $((bw - 50)) $((bh - 22)) click 1
+  else
+    # Modal: a click and a key meant for the form are dropped.
+    before=$(errors_count)
+    xdotool mousemove --window "$window" 100 100 click 1 key a
+    xdotool key "$how"
+  fi
+  wait_for 10 box_gone && pass "$how dismisses the box" || fail "the box stays after $how"
+  if [[ $how != click ]]; then
+    sleep 0.5
+    check "input to the form while the box was up was dropped" "$(($(errors_count) - before)) more error(s)" \
+      test "$(errors_count)" -eq "$before"
+  fi
+done
+# Covers the whole screen with a blue window for a moment: without a window
+# manager or backing store, what it uncovers shows only what the program
+# paints again.
+cover_screen() {
+  python3 - <<'PY'
+import ctypes
+import ctypes.util
+import sys
+import time
+
+x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+cover = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), 0, 0, 1024, 768, 0, 0, 0x0000FF)
+x11.XMapWindow(display, cover)
+x11.XSync(display, 0)
+time.sleep(0.3)
+x11.XDestroyWindow(display, cover)
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+PY
+}
+# The form's image (white, outlines only: the drawing failed), its grey strip,
+# and the box's sign after they were uncovered.
+repainted() {
+  import -window root "png:$work/root.png" 2>/dev/null || return 1
+  seen=$(convert "$work/root.png" -format \
+    "%[hex:p{$((wx + 5)),$((wy + 5))}] %[hex:p{$((wx + 601)),$((wy + 200))}] %[hex:p{$((bx + 28)),$((by + bh / 2 - 30))}]" info:)
+  [[ $seen == "FFFFFF F0F0F0 E81123" ]]
+}
+if raise_box; then
+  cover_screen || fail "could not cover the screen"
+  wait_for 5 repainted && pass "the form and the box paint again when uncovered while the box is up" \
+    || fail "uncovered with the box up, the form, its strip and the box show: $seen"
+  xdotool key Return
+  wait_for 10 box_gone || fail "the box stays after Return"
+else
+  fail "no box after a click on the form"
+fi
+
+expected=$(printf 'I/O error 32.\r\n%.0s' 1 2 3 4 5)
+[[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error 32.\" once per drawing, nothing else" \
+  || fail "standard error: $(cat -A "$errors")"
+
+# --------------------------------------- ending the program with a box up
+nothing_left() { ! xwininfo -root -children | grep -qE "\"($title|Lensview)\""; }
+ended_with() {
+  local label=$1 want=$2 status
+  if wait_for 5 eval '! running'; then
+    wait "$viewer_pid"
+    status=$?
+    viewer_pid=""
+    check "$label ends the program with exit code $want" "exit code $status" test "$status" -eq "$want"
+    wait_for 5 nothing_left && pass "$label leaves no window and no box" || fail "$label left: $(xwininfo -root -children | grep -E "\"($title|Lensview)\"")"
+  else
+    fail "the program still runs 5 s after $label"
+  fi
+}
+raise_box || fail "no box after a click on the form"
+close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+ended_with "closing the window with a box up" 0
+
+start_failing_viewer
+find_box || fail "no box for the first drawing"
+kill -TERM "$viewer_pid"
+ended_with "SIGTERM with a box up" 143
+
+# Started in the background, the viewer inherits an ignored SIGINT; Ctrl+C
+# must end it all the same.
+start_failing_viewer
+find_box || fail "no box for the first drawing"
+kill -INT "$viewer_pid"
+ended_with "Ctrl+C (SIGINT) with a box up" 130
+
+# ------------------------------------------------- no display, dead display
+program=$(basename "$viewer")
+env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >/dev/null 2>"$work/errors"
+status=$?
+check "without a display: exit code 1" "exit code $status" test "$status" -eq 1
+check "without a display: our one message" "$(cat "$work/errors")" \
+  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4711 "$viewer" >/dev/null 2>"$work/errors"
+status=$?
+check "with a display that does not answer: exit code 1" "exit code $status" test "$status" -eq 1
+check "with a display that does not answer: our one message" "$(cat "$work/errors")" \
+  test "$(cat "$work/errors")" = "$program: cannot open a window: the display :4711 does not answer"
+
+finish

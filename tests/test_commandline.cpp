@@ -1,0 +1,60 @@
+// The command-line conventions: --help, --version, and refused arguments.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rtl/CommandLine.h"
+
+namespace {
+
+const rtl::ProgramText Program{"lensfind", "Usage: lensfind [OPTION]\nFinds.\n\n  --help  this"};
+
+struct Answer {
+  int code;
+  std::string out, err;
+};
+
+Answer Answered(std::vector<const char*> args) {
+  args.insert(args.begin(), "/usr/bin/lensfind");
+  std::ostringstream out, err;
+  const int code = rtl::AnswerCommandLine(static_cast<int>(args.size()), args.data(), Program, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(CommandLineTest, WithoutArgumentsTheProgramRuns) {
+  const Answer a = Answered({});
+  EXPECT_EQ(a.code, -1);
+  EXPECT_EQ(a.out, "");
+  EXPECT_EQ(a.err, "");
+}
+
+TEST(CommandLineTest, HelpWritesTheUsageText) {
+  for (const std::vector<const char*>& args : {std::vector<const char*>{"--help"}, {"--help", "--bogus"}}) {
+    const Answer a = Answered(args);
+    EXPECT_EQ(a.code, 0);
+    EXPECT_EQ(a.out, "Usage: lensfind [OPTION]\r\nFinds.\r\n\r\n  --help  this\r\n");
+    EXPECT_EQ(a.err, "");
+  }
+}
+
+TEST(CommandLineTest, VersionWritesNameAndProjectVersion) {
+  const Answer a = Answered({"--version"});
+  EXPECT_EQ(a.code, 0);
+  EXPECT_EQ(a.out, "lensfind " + std::string(rtl::ProjectVersion()) + "\r\n");
+  EXPECT_EQ(a.err, "");
+}
+
+TEST(CommandLineTest, AnyOtherArgumentIsRefusedByName) {
+  for (const char* argument : {"-h", "--hel", "--help=1", "-", "", "file.txt", "--bogus"}) {
+    const Answer a = Answered({argument, "--help"});
+    EXPECT_EQ(a.code, 2) << argument;
+    EXPECT_EQ(a.out, "") << argument;
+    EXPECT_EQ(a.err, "lensfind: unrecognized option '" + std::string(argument) +
+                         "'\r\nTry 'lensfind --help' for more information.\r\n")
+        << argument;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Scaling a form to the screen's pixels per inch, and MulDiv's rounding.
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "vcl/Forms.h"
+#include "vcl/HeadlessBackend.h"
+
+namespace {
+
+using namespace vcl;
+
+TEST(MulDiv, RoundsHalvesAwayFromZeroAndFailsWithMinusOne) {
+  const struct {
+    int number, numerator, denominator, result;
+  } cases[] = {
+      {401, 144, 96, 602},    // 601.5
+      {602, 144, 96, 903},    {401, 120, 96, 501},  // 501.25
+      {602, 120, 96, 753},    // 752.5
+      {-10, 144, 96, -15},    {-11, 120, 96, -14},  // -13.75
+      {-1, 3, 2, -2},         // -1.5
+      {1, 3, 2, 2},           {7, -1, 2, -4},       // -3.5
+      {-7, -1, 2, 4},         {463, 97, 96, 468},   // 467.82
+      {5, 1, 0, -1},          {INT_MAX, 2, 1, -1},  {INT_MIN, 1, 1, INT_MIN},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
+        << c.number << " * " << c.numerator << " / " << c.denominator;
+}
+
+// The viewer's form as its description sets it, with the image moved off the
+// corner so that its position is scaled too.
+class TDesignedForm : public TForm {
+ public:
+  TDesignedForm() {
+    AddImage(Image1);
+    Left = 463;
+    Top = 183;
+    ClientWidth = 602;
+    ClientHeight = 401;
+    Font.Height = -10;
+    Image1.Left = 10;
+    Image1.Top = 7;
+    Image1.Width = 600;
+    Image1.Height = 400;
+  }
+  TImage Image1;
+};
+
+TEST(ScaleToScreen, ScalesEverySizeAndPositionByTheScreensPixelsPerInch) {
+  const struct {
+    int ppi, left, top, clientWidth, clientHeight, fontHeight, imageLeft, imageTop, imageWidth, imageHeight;
+  } cases[] = {
+      {96, 463, 183, 602, 401, -10, 10, 7, 600, 400},
+      {120, 579, 229, 753, 501, -13, 13, 9, 750, 500},
+      {144, 695, 275, 903, 602, -15, 15, 11, 900, 600},
+      {192, 926, 366, 1204, 802, -20, 20, 14, 1200, 800},
+      {97, 468, 185, 608, 405, -10, 10, 7, 606, 404},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ppi);
+    TDesignedForm form;
+    form.ScaleToScreen(c.ppi);
+    EXPECT_EQ(form.Left, c.left);
+    EXPECT_EQ(form.Top, c.top);
+    EXPECT_EQ(form.ClientWidth, c.clientWidth);
+    EXPECT_EQ(form.ClientHeight, c.clientHeight);
+    EXPECT_EQ(form.Font.Height, c.fontHeight);
+    EXPECT_EQ(form.Image1.Left, c.imageLeft);
+    EXPECT_EQ(form.Image1.Top, c.imageTop);
+    EXPECT_EQ(form.Image1.Width, c.imageWidth);
+    EXPECT_EQ(form.Image1.Height, c.imageHeight);
+    EXPECT_EQ(form.PixelsPerInch, c.ppi);
+  }
+}
+
+TEST(ScaleToScreen, LeavesTheBitmapOfACanvasInUse) {
+  TDesignedForm form;
+  form.Image1.Canvas();
+  form.ScaleToScreen(144);
+  EXPECT_EQ(form.Image1.Width, 600);
+  EXPECT_EQ(form.Image1.Picture()->Width(), 600);
+  EXPECT_EQ(form.Image1.Left, 15);
+}
+
+// Draws in its create event, as the viewer's form does.
+class TCreatedForm : public TDesignedForm {
+ public:
+  TCreatedForm() {
+    OnCreate = [this](TObject*) {
+      Image1.Canvas();
+      SeenWidth = Image1.Width;
+      SeenHeight = Image1.Height;
+    };
+  }
+  int SeenWidth = 0, SeenHeight = 0;
+};
+
+TCreatedForm* CreatedForm = nullptr;
+
+TEST(ScaleToScreen, TheApplicationScalesAFormBeforeItsCreateEvent) {
+  Application->Initialize();
+  static_cast<THeadlessBackend&>(Application->Backend()).PixelsPerInch = 144;
+  Application->CreateForm(CreatedForm);
+  ASSERT_NE(CreatedForm, nullptr);
+  EXPECT_EQ(CreatedForm->ClientWidth, 903);
+  EXPECT_EQ(CreatedForm->ClientHeight, 602);
+  EXPECT_EQ(CreatedForm->SeenWidth, 900);
+  EXPECT_EQ(CreatedForm->SeenHeight, 600);
+  ASSERT_NE(CreatedForm->Image1.Picture(), nullptr);
+  EXPECT_EQ(CreatedForm->Image1.Picture()->Width(), 900);
+  EXPECT_EQ(CreatedForm->Image1.Picture()->Height(), 600);
+}
+
+}  // namespace
