@@ -107,6 +107,16 @@ int IgnoreLateWakeup(Display* display, XErrorEvent* error) {
   return PreviousXErrorHandler != nullptr ? PreviousXErrorHandler(display, error) : 0;
 }
 
+// A server that goes away (killed, or its session ended) leaves nothing to
+// show or to wait for. Xlib's default handler would say so in its own words
+// and then end the program; this says it as the program's other messages do.
+// Nothing may touch the dead connection afterwards, so no clean-up runs.
+int LostDisplay(Display* display) {
+  std::cerr << program_invocation_short_name << ": lost the display " << DisplayString(display)
+            << ": the X server closed the connection" << std::endl;
+  std::_Exit(1);
+}
+
 // ------------------------------------------------------------ console queue
 
 // Standard output for the drawing's reports. A write never waits: what the
@@ -530,7 +540,10 @@ bool TSdlBackend::InitVideo() {
     if (chosen == nullptr) SDL_SetError("the display %s does not answer", x11 != nullptr ? x11 : wayland);
     return false;
   }
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) PreviousXErrorHandler = XSetErrorHandler(IgnoreLateWakeup);
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    PreviousXErrorHandler = XSetErrorHandler(IgnoreLateWakeup);
+    XSetIOErrorHandler(LostDisplay);
+  }
   // The X key events carry the modifier state that tells AltGr from Alt.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FVideo = true;
