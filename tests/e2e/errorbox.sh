@@ -204,6 +204,10 @@ status=$?
 check "without a display: exit code 1" "exit code $status" test "$status" -eq 1
 check "without a display: our one message" "$(cat "$work/errors")" \
   test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+# Started with no arguments at all, not even its own name (argc 0).
+env -u DISPLAY -u WAYLAND_DISPLAY perl -e 'exec { $ARGV[0] } () or exit 127' "$viewer" >/dev/null 2>"$work/errors"
+check "started without a name: the message still names the program" "$(cat "$work/errors")" \
+  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
 env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4711 "$viewer" >/dev/null 2>"$work/errors"
 status=$?
 check "with a display that does not answer: exit code 1" "exit code $status" test "$status" -eq 1
