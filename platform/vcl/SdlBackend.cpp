@@ -107,6 +107,28 @@ int IgnoreLateWakeup(Display* display, XErrorEvent* error) {
   return PreviousXErrorHandler != nullptr ? PreviousXErrorHandler(display, error) : 0;
 }
 
+// The name messages start with, as GNU programs name themselves: the one
+// the program was started by, or, started without any arguments at all
+// (argc 0), the executable's own file name.
+std::string ProgramName() {
+  if (program_invocation_short_name[0] != '\0') return program_invocation_short_name;
+  char path[PATH_MAX];
+  const ssize_t size = readlink("/proc/self/exe", path, sizeof path);
+  if (size <= 0 || static_cast<std::size_t>(size) >= sizeof path) return "";
+  const std::string_view file(path, static_cast<std::size_t>(size));
+  return std::string(file.substr(file.rfind('/') + 1));
+}
+
+// A server that goes away (killed, or its session ended) leaves nothing to
+// show or to wait for. Xlib's default handler would say so in its own words
+// and then end the program; this says it as the program's other messages do.
+// Nothing may touch the dead connection afterwards, so no clean-up runs.
+int LostDisplay(Display* display) {
+  std::cerr << ProgramName() << ": lost the display " << DisplayString(display)
+            << ": the X server closed the connection" << std::endl;
+  std::_Exit(1);
+}
+
 // ------------------------------------------------------------ console queue
 
 // Standard output for the drawing's reports. A write never waits: what the
@@ -501,7 +523,7 @@ TSdlBackend::TSdlBackend() {
 TSdlBackend::~TSdlBackend() { rtl::SetOutput(nullptr); }
 
 bool TSdlBackend::Fail(const char* what) {
-  std::cerr << program_invocation_short_name << ": " << what << ": " << SDL_GetError() << std::endl;
+  std::cerr << ProgramName() << ": " << what << ": " << SDL_GetError() << std::endl;
   return false;
 }
 
@@ -530,7 +552,10 @@ bool TSdlBackend::InitVideo() {
     if (chosen == nullptr) SDL_SetError("the display %s does not answer", x11 != nullptr ? x11 : wayland);
     return false;
   }
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) PreviousXErrorHandler = XSetErrorHandler(IgnoreLateWakeup);
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    PreviousXErrorHandler = XSetErrorHandler(IgnoreLateWakeup);
+    XSetIOErrorHandler(LostDisplay);
+  }
   // The X key events carry the modifier state that tells AltGr from Alt.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FVideo = true;

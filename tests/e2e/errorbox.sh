@@ -3,9 +3,9 @@
 # (built-ins only) and without a window manager: where it lies, what it shows,
 # what dismisses it, that it is modal, and that closing the window, SIGTERM
 # and Ctrl+C (SIGINT) end the program with a box up, leaving nothing behind.
-# Also the messages of a missing or dead display. The drawings fail because
-# standard output is a pipe without a reader. Prints one line per check;
-# exits non-zero on any failure.
+# Also the messages of a missing display, and of one that dies while the
+# window is up. The drawings fail because standard output is a pipe without
+# a reader. Prints one line per check; exits non-zero on any failure.
 #
 # usage: errorbox.sh path/to/lensview
 set -uo pipefail
@@ -204,10 +204,31 @@ status=$?
 check "without a display: exit code 1" "exit code $status" test "$status" -eq 1
 check "without a display: our one message" "$(cat "$work/errors")" \
   test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+# Started with no arguments at all, not even its own name (argc 0).
+env -u DISPLAY -u WAYLAND_DISPLAY perl -e 'exec { $ARGV[0] } () or exit 127' "$viewer" >/dev/null 2>"$work/errors"
+check "started without a name: the message still names the program" "$(cat "$work/errors")" \
+  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
 env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4711 "$viewer" >/dev/null 2>"$work/errors"
 status=$?
 check "with a display that does not answer: exit code 1" "exit code $status" test "$status" -eq 1
 check "with a display that does not answer: our one message" "$(cat "$work/errors")" \
   test "$(cat "$work/errors")" = "$program: cannot open a window: the display :4711 does not answer"
+
+# The X server dies under a running viewer: it ends at once, saying so in
+# its own words, not in Xlib's. This kills the server, so it comes last.
+start_viewer
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+if wait_for 5 eval '! kill -0 "$viewer_pid" 2>/dev/null'; then
+  wait "$viewer_pid"
+  status=$?
+  viewer_pid=""
+  check "a display that dies: exit code 1" "exit code $status" test "$status" -eq 1
+  check "a display that dies: our one message" "$(cat "$errors")" \
+    test "$(cat "$errors")" = "$program: lost the display $DISPLAY: the X server closed the connection"
+else
+  fail "the program still runs 5 s after its display died"
+fi
 
 finish
