@@ -63,6 +63,12 @@ if(LENS_BUILD_VIEWER)
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/stress.sh $<TARGET_FILE:lensview>)
   # Both use the prefix's one wine server, which each ends.
   set_tests_properties(viewer_windows_e2e viewer_windows_stress PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-x11)
+  # At 144 pixels per inch, in a prefix of its own: the setting is kept in
+  # the prefix's registry and would reach the tests above.
+  add_test(NAME viewer_windows_dpi
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/dpi.sh $<TARGET_FILE:lensview>)
+  set_tests_properties(viewer_windows_dpi PROPERTIES TIMEOUT 300)
 endif()
 
 # The installer, where makensis is there to make it.

@@ -6,8 +6,16 @@
 # Prints one line per check; exits non-zero on any failure.
 #
 # usage: dpi.sh path/to/lensview
+#        dpi.sh COMMAND... (wine-run path/to/lensview.exe, say)
+# LENS_E2E_SET_DPI is a shell command that, given the pixels per inch as its
+# last word, sets the screen to them for programs started afterwards, where
+# that is not the X resource Xft.dpi (wine's registry, say).
+# LENS_E2E_BUTTON_FACE is the system's button-face colour as RRGGBB when it
+# is not F0F0F0.
 set -uo pipefail
-viewer=${1:?usage: dpi.sh path/to/lensview}
+(($# > 0)) || { echo "usage: dpi.sh path/to/lensview" >&2; exit 2; }
+viewer=("$@")
+grey=${LENS_E2E_BUTTON_FACE:-F0F0F0}
 source "$(dirname "$0")/lib.sh"
 
 # Without -noreset the server would reset, and forget the resources, when
@@ -17,7 +25,8 @@ expected_reports
 
 # What `xrdb -merge` does: the resources live in the root window's
 # RESOURCE_MANAGER property.
-python3 - "Xft.dpi:	144" <<'PY' || abort "could not set Xft.dpi"
+set_xft_dpi() {
+  python3 - "Xft.dpi:	$1" <<'PY'
 import ctypes
 import ctypes.util
 import sys
@@ -42,6 +51,13 @@ x11.XChangeProperty(display, x11.XDefaultRootWindow(display), XA_RESOURCE_MANAGE
 x11.XSync(display, 0)
 x11.XCloseDisplay(display)
 PY
+}
+if [[ -n ${LENS_E2E_SET_DPI-} ]]; then
+  eval "$LENS_E2E_SET_DPI 144" >"$work/set-dpi.log" 2>&1 \
+    || abort "could not set the screen to 144 pixels per inch: $(cat "$work/set-dpi.log")"
+else
+  set_xft_dpi 144 || abort "could not set Xft.dpi"
+fi
 
 start_viewer
 timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
@@ -63,7 +79,7 @@ expect_report() {
 # The picture of distance 300 in a 900 × 600 image: the centres on row 300,
 # 150 apart about column 450; the fills start 125 to either side of it.
 probes="325,300=FF0000 575,300=00FF00 425,300=FFFFFF 1,1=FFFFFF 898,1=FFFFFF 1,598=FFFFFF 898,598=FFFFFF"
-probes+=" 901,300=F0F0F0 450,601=F0F0F0"
+probes+=" 901,300=$grey 450,601=$grey"
 picture_matches() {
   local format="" probe
   for probe in $probes; do format+=" ${probe%%=*}=%[hex:p{${probe%%=*}}]"; done

@@ -19,6 +19,10 @@ export LENS_E2E_BUTTON_FACE=$face
 # Windows calls a write to a pipe nobody reads 232 (the pipe is being
 # closed); wine says 233 (no process is on the other end).
 export LENS_E2E_CLOSED_PIPE_ERROR=233
+# The screen's pixels per inch are the registry's LogPixels, which every
+# program reads as it starts.
+export LENS_E2E_SET_DPI
+LENS_E2E_SET_DPI=$(printf '%q ' "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /f /d)
 # The services of this server have no X display: the program's start boots
 # new ones on the script's display.
 "$wine_run" --stop

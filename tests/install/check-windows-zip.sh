@@ -34,6 +34,14 @@ for program in "$@"; do
     && pass "$program is 64-bit" || fail "$program is not a 64-bit program"
 done
 
+# The viewer declares itself DPI aware, or Windows would stretch the window
+# it has scaled itself. Wine treats every process as aware, so a run cannot
+# show it: the import does.
+if [[ " $* " == *" lensview.exe "* ]]; then
+  x86_64-w64-mingw32-objdump -p "$out/$top/lensview.exe" | grep -w SetProcessDPIAware >/dev/null \
+    && pass "lensview.exe declares itself DPI aware" || fail "lensview.exe does not call SetProcessDPIAware"
+fi
+
 if [[ " $* " == *" lensfind.exe "* ]]; then
   result=$(printf '70686\n31416\n4974\n' | "$wine_run" "$out/$top/lensfind.exe" | tail -n 1)
   [[ $result == $'End result d =  2.00003615807121E+0002\r' ]] \
