@@ -5,25 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Finder.h"
+#include "FinderRun.h"
 #include "TestSupport.h"
 #include "rtl/Errors.h"
 
 namespace {
-
-// What RunFinder writes for `input`; `code` gets the runtime error it ends
-// with, 0 for none.
-std::string Transcript(const std::string& input, int& code) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  code = 0;
-  try {
-    RunFinder(in, out);
-  } catch (const rtl::ERuntimeError& error) {
-    code = error.Code();
-  }
-  return out.str();
-}
 
 // Every digit of the trace depends on the extended-precision evaluation and
 // on each rounding to double between steps: a lost rounding or a fused
@@ -78,7 +64,7 @@ class FinderRun : public testing::TestWithParam<RunCase> {};
 TEST_P(FinderRun, WritesTheWholeTranscript) {
   const RunCase& c = GetParam();
   int code = -1;
-  EXPECT_EQ(Transcript(c.input, code), c.output);
+  EXPECT_EQ(FinderTranscript(c.input, code), c.output);
   EXPECT_EQ(code, c.code);
 }
 

@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Finder.h"
+#include "FinderRun.h"
 #include "rtl/Errors.h"
 #include "rtl/Numbers.h"
 
@@ -99,19 +99,6 @@ Transcript RunFedBy(const std::string& feed) {
   return Spawn({"/bin/sh", "-c", feed + " | " + LENSFIND_PATH}, -1, "/dev/null");
 }
 
-// What RunFinder writes for `input`, and the runtime error it ends with.
-std::string InProcess(const std::string& input, int& code) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  code = 0;
-  try {
-    RunFinder(in, out);
-  } catch (const rtl::ERuntimeError& error) {
-    code = error.Code();
-  }
-  return out.str();
-}
-
 const std::string WorkedExample = "70686\n31416\n4974\n";
 
 struct EndToEndCase {
@@ -127,7 +114,7 @@ class FinderEndToEnd : public testing::TestWithParam<EndToEndCase> {};
 TEST_P(FinderEndToEnd, ProgramWritesWhatRunFinderWrites) {
   const EndToEndCase& c = GetParam();
   int code = 0;
-  const std::string expected = InProcess(c.input, code);
+  const std::string expected = FinderTranscript(c.input, code);
   Transcript t = RunLensfind(c.input);
   EXPECT_EQ(t.exitCode, c.exitCode);
   EXPECT_EQ(t.err, "");
@@ -188,7 +175,7 @@ class HostileInput : public testing::TestWithParam<HostileCase> {};
 // The prompts and the search of the worked example, without the result line.
 std::string WorkedExampleRun() {
   int code = 0;
-  std::string run = InProcess(WorkedExample, code);
+  std::string run = FinderTranscript(WorkedExample, code);
   return run.substr(0, run.rfind("End result"));
 }
 
@@ -254,7 +241,7 @@ TEST(FinderRun, WaitsForANonBlockingInput) {
   });
   int code = 0;
   EXPECT_EQ(t.exitCode, 0) << t.out;
-  EXPECT_EQ(t.out, InProcess(WorkedExample, code));
+  EXPECT_EQ(t.out, FinderTranscript(WorkedExample, code));
 }
 
 // Ctrl+D in a pause on a terminal ends the input once and for all: the search

@@ -77,4 +77,22 @@ void MaskFloatFaults();
 // True while any of those faults is unmasked.
 bool FloatFaultsUnmasked();
 
+// Masks the floating-point faults for the guard's lifetime when the caller
+// runs with them unmasked: window-system and library code must never see
+// them unmasked, only the system's own handlers may.
+class TMaskedFaults {
+ public:
+  TMaskedFaults() : FWasUnmasked(FloatFaultsUnmasked()) {
+    if (FWasUnmasked) MaskFloatFaults();
+  }
+  ~TMaskedFaults() {
+    if (FWasUnmasked) UnmaskFloatFaults();
+  }
+  TMaskedFaults(const TMaskedFaults&) = delete;
+  TMaskedFaults& operator=(const TMaskedFaults&) = delete;
+
+ private:
+  bool FWasUnmasked;
+};
+
 }  // namespace rtl

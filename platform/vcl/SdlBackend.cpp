@@ -61,23 +61,7 @@ namespace vcl {
 
 namespace {
 
-// Masks the floating-point faults for the lifetime of the guard when a caller
-// runs with them unmasked; the system's handlers are the only code that may
-// see them unmasked.
-class TMaskedFaults {
- public:
-  TMaskedFaults() : FWasUnmasked(rtl::FloatFaultsUnmasked()) {
-    if (FWasUnmasked) rtl::MaskFloatFaults();
-  }
-  ~TMaskedFaults() {
-    if (FWasUnmasked) rtl::UnmaskFloatFaults();
-  }
-  TMaskedFaults(const TMaskedFaults&) = delete;
-  TMaskedFaults& operator=(const TMaskedFaults&) = delete;
-
- private:
-  bool FWasUnmasked;
-};
+using rtl::TMaskedFaults;
 
 // ------------------------------------------------------------------ signals
 
