@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "rtl/CommandLine.h"
 
 namespace {
@@ -55,6 +56,16 @@ TEST(CommandLineTest, AnyOtherArgumentIsRefusedByName) {
                          "'\r\nTry 'lensfind --help' for more information.\r\n")
         << argument;
   }
+}
+
+// Standard error closed or full: the refusal still ends with the usage
+// error's exit code, not a write error's.
+TEST(CommandLineTest, AnUnwritableRefusalIsStillAUsageError) {
+  const char* args[] = {"/usr/bin/lensfind", "--bogus"};
+  std::ostringstream out;
+  testsupport::FailingOutput err;
+  EXPECT_EQ(rtl::AnswerCommandLine(2, args, Program, out, err), 2);
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

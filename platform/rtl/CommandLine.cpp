@@ -42,13 +42,18 @@ int AnswerCommandLine(int argc, const char* const* argv, const ProgramText& prog
       WriteLn(out, std::string(program.Name) + " " + std::string(ProjectVersion()));
       return 0;
     }
-    const std::string name(program.Name);
-    WriteLn(err, name + ": unrecognized option '" + std::string(argument) + "'");
-    WriteLn(err, "Try '" + name + " --help' for more information.");
-    return 2;
   } catch (const ERuntimeError& error) {
     return Halt(error);
   }
+  // A usage error stays a usage error, whether or not standard error could
+  // take the message: scripts tell the two apart by the exit code.
+  try {
+    const std::string name(program.Name);
+    WriteLn(err, name + ": unrecognized option '" + std::string(argument) + "'");
+    WriteLn(err, "Try '" + name + " --help' for more information.");
+  } catch (const ERuntimeError&) {
+  }
+  return 2;
 }
 
 int AnswerCommandLine(int argc, const char* const* argv, const ProgramText& program) {
