@@ -65,6 +65,21 @@ class TTestForm : public TForm {
 
 TTestForm* TestForm = nullptr;
 
+// A backend routes a client point to the image under it: the image's last
+// column and row belong to it, the strip beyond them to none.
+TEST(Form, FindsTheImageUnderAClientPoint) {
+  TTestForm form;
+  form.Image1.Left = 2;
+  form.Image1.Top = 1;
+  const struct {
+    int x, y;
+    bool onImage;
+  } cases[] = {{2, 1, true}, {41, 30, true}, {20, 15, true}, {1, 1, false},
+               {2, 0, false}, {42, 15, false}, {20, 31, false}, {-1, -1, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(form.ImageAt(c.x, c.y), c.onImage ? &form.Image1 : nullptr) << c.x << ", " << c.y;
+}
+
 constexpr int Faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 class DispatchTest : public testing::Test {

@@ -59,11 +59,21 @@ TCanvas& TImage::Canvas() {
   return *FCanvas;
 }
 
+bool TImage::Contains(int x, int y) const {
+  return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
+}
+
 void TImage::Click() {
   if (OnClick) Application->Dispatch([this] { OnClick(this); });
 }
 
 // -------------------------------------------------------------------- TForm
+
+TImage* TForm::ImageAt(int x, int y) const {
+  for (auto it = FImages.rbegin(); it != FImages.rend(); ++it)
+    if ((*it)->Contains(x, y)) return *it;
+  return nullptr;
+}
 
 void TForm::KeyPress(char key) {
   if (OnKeyPress)

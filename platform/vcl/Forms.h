@@ -54,6 +54,9 @@ class TImage : public TObject {
   // The bitmap behind the canvas; null before the canvas was first used.
   const TBitmap* Picture() const { return FBitmap.get(); }
 
+  // True when the client point (x, y) of the form lies on the image.
+  bool Contains(int x, int y) const;
+
   // Called by a backend for a completed left click over the image.
   void Click();
 
@@ -82,6 +85,9 @@ class TForm : public TObject {
   // The image controls of the form, in creation order; a backend presents
   // their bitmaps and routes clicks to them.
   const std::vector<TImage*>& Images() const { return FImages; }
+  // The topmost image at a client point (later images lie above earlier
+  // ones), or null.
+  TImage* ImageAt(int x, int y) const;
 
   // Called by a backend for a character that the window received.
   void KeyPress(char key);

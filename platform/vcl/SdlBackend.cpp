@@ -446,18 +446,6 @@ bool Inside(const SDL_Rect& rect, int x, int y) {
 
 // ------------------------------------------------------------------ the form
 
-bool Contains(const TImage& image, int x, int y) {
-  return x >= image.Left && x < image.Left + image.Width && y >= image.Top && y < image.Top + image.Height;
-}
-
-// The topmost image at a client point: later images lie above earlier ones.
-TImage* ImageAt(const TForm& form, int x, int y) {
-  const auto& images = form.Images();
-  for (auto it = images.rbegin(); it != images.rend(); ++it)
-    if (Contains(**it, x, y)) return *it;
-  return nullptr;
-}
-
 class TSdlBackend final : public TBackend {
  public:
   TSdlBackend();
@@ -657,14 +645,14 @@ void TSdlBackend::MouseButton(TForm& form, const SDL_MouseButtonEvent& event) {
   if (event.button != SDL_BUTTON_LEFT) return;
   if (event.state == SDL_PRESSED) {
     // An even press count is the second press of a double click.
-    FPressed = event.clicks % 2 == 1 && !FConsole.Full() ? ImageAt(form, event.x, event.y) : nullptr;
+    FPressed = event.clicks % 2 == 1 && !FConsole.Full() ? form.ImageAt(event.x, event.y) : nullptr;
     return;
   }
   // SDL keeps reporting the button after the pointer left the window, so a
   // release outside the image arrives here with its real position.
   TImage* pressed = FPressed;
   FPressed = nullptr;
-  if (pressed != nullptr && Contains(*pressed, event.x, event.y)) pressed->Click();
+  if (pressed != nullptr && pressed->Contains(event.x, event.y)) pressed->Click();
 }
 
 void TSdlBackend::KeyDown(TForm& form, const SDL_KeyboardEvent& event) {

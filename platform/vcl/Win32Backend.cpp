@@ -48,18 +48,6 @@ namespace {
 
 using rtl::TMaskedFaults;
 
-bool Contains(const TImage& image, int x, int y) {
-  return x >= image.Left && x < image.Left + image.Width && y >= image.Top && y < image.Top + image.Height;
-}
-
-// The topmost image at a client point: later images lie above earlier ones.
-TImage* ImageAt(const TForm& form, int x, int y) {
-  const auto& images = form.Images();
-  for (auto it = images.rbegin(); it != images.rend(); ++it)
-    if (Contains(**it, x, y)) return *it;
-  return nullptr;
-}
-
 std::wstring Wide(const std::string& text) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
@@ -201,7 +189,7 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Paint();
       return 0;
     case WM_LBUTTONDOWN:
-      FPressed = ImageAt(*FForm, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      FPressed = FForm->ImageAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       // The release arrives here even when the pointer has left the window.
       if (FPressed != nullptr) SetCapture(FWindow);
       return 0;
@@ -213,7 +201,7 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       TImage* pressed = FPressed;
       FPressed = nullptr;
       if (GetCapture() == FWindow) ReleaseCapture();
-      if (pressed != nullptr && Contains(*pressed, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) pressed->Click();
+      if (pressed != nullptr && pressed->Contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) pressed->Click();
       return 0;
     }
     case WM_CAPTURECHANGED:
