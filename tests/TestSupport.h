@@ -29,6 +29,19 @@ testing::AssertionResult RaisesRuntimeError(F&& action, int code) {
   return testing::AssertionFailure() << "no runtime error, expected " << code;
 }
 
+// The runtime error number that writing a line to descriptor `fd` raises,
+// 0 when the write succeeds.
+inline int WriteErrorCode(int fd) {
+  rtl::FdStreamBuf buffer(fd);
+  std::ostream out(&buffer);
+  try {
+    rtl::WriteLn(out, "0 < A2 < 125663");
+  } catch (const rtl::ERuntimeError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
 // While it lives, the console output of the routines that have no stream
 // parameter and everything written to standard error are kept here. The
 // destructor puts both back, also when an exception leaves the scope, so a

@@ -28,28 +28,17 @@ TEST(WriteTest, FlushesEveryWrite) {
   close(fds[1]);
 }
 
-int WriteErrorCode(int fd) {
-  rtl::FdStreamBuf buffer(fd);
-  std::ostream out(&buffer);
-  try {
-    rtl::WriteLn(out, "0 < A2 < 125663");
-  } catch (const rtl::ERuntimeError& error) {
-    return error.Code();
-  }
-  return 0;
-}
-
 TEST(WriteTest, FailureRaisesTheSystemErrorNumber) {
   rtl::InitWindowedProgram();  // ignores SIGPIPE
   int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
-  EXPECT_EQ(WriteErrorCode(full), ENOSPC);
+  EXPECT_EQ(testsupport::WriteErrorCode(full), ENOSPC);
   close(full);
 
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
-  EXPECT_EQ(WriteErrorCode(fds[1]), EPIPE);
+  EXPECT_EQ(testsupport::WriteErrorCode(fds[1]), EPIPE);
   close(fds[1]);
 }
 

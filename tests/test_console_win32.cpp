@@ -64,17 +64,6 @@ struct TempFile {
   ~TempFile() { DeleteFileA(path.c_str()); }
 };
 
-int WriteErrorCode(int fd) {
-  rtl::FdStreamBuf buffer(fd);
-  std::ostream out(&buffer);
-  try {
-    rtl::WriteLn(out, "0 < A2 < 125663");
-  } catch (const rtl::ERuntimeError& error) {
-    return error.Code();
-  }
-  return 0;
-}
-
 // Each write reaches the pipe at once, without waiting for a line end.
 TEST(WriteTest, FlushesEveryWrite) {
   Pipe pipe;
@@ -94,7 +83,7 @@ TEST(WriteTest, ClosedPipeRaisesTheWindowsErrorNumber) {
   Pipe pipe;
   ASSERT_GE(pipe.read, 0);
   pipe.CloseRead();
-  const int code = WriteErrorCode(pipe.write);
+  const int code = testsupport::WriteErrorCode(pipe.write);
   EXPECT_TRUE(code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED) << code;
 }
 
@@ -103,7 +92,7 @@ TEST(WriteTest, DeniedWriteIsFileAccessDeniedEveryTime) {
   TempFile file;
   int fd = _open(file.path.c_str(), _O_RDONLY | _O_BINARY);
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(WriteErrorCode(fd), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(testsupport::WriteErrorCode(fd), ERROR_ACCESS_DENIED);
   rtl::FdStreamBuf buffer(fd);
   std::ostream out(&buffer);
   for (int i = 0; i < 3; ++i) {

@@ -26,31 +26,7 @@ expected_reports
 # What `xrdb -merge` does: the resources live in the root window's
 # RESOURCE_MANAGER property.
 set_xft_dpi() {
-  python3 - "Xft.dpi:	$1" <<'PY'
-import ctypes
-import ctypes.util
-import sys
-
-x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
-                                ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-resources = (sys.argv[1] + "\n").encode()
-XA_RESOURCE_MANAGER, XA_STRING, PropModeReplace = 23, 31, 0
-x11.XChangeProperty(display, x11.XDefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
-                    PropModeReplace, resources, len(resources))
-x11.XSync(display, 0)
-x11.XCloseDisplay(display)
-PY
+  python3 "$e2e_dir/xlib.py" resources "Xft.dpi:	$1"
 }
 if [[ -n ${LENS_E2E_SET_DPI-} ]]; then
   eval "$LENS_E2E_SET_DPI 144" >"$work/set-dpi.log" 2>&1 \

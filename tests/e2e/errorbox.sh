@@ -114,36 +114,7 @@ done
 # manager or backing store, what it uncovers shows only what the program
 # paints again.
 cover_screen() {
-  python3 - <<'PY'
-import ctypes
-import ctypes.util
-import sys
-import time
-
-x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XCreateSimpleWindow.restype = ctypes.c_ulong
-x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-cover = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), 0, 0, 1024, 768, 0, 0, 0x0000FF)
-x11.XMapWindow(display, cover)
-x11.XSync(display, 0)
-time.sleep(0.3)
-x11.XDestroyWindow(display, cover)
-x11.XSync(display, 0)
-x11.XCloseDisplay(display)
-PY
+  python3 "$e2e_dir/xlib.py" cover 0.3
 }
 # The form's image (white, outlines only: the drawing failed), its grey strip,
 # and the box's sign after they were uncovered.

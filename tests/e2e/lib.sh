@@ -4,6 +4,8 @@
 # sets `work`, `DISPLAY` and traps EXIT.
 
 title="Circle-Circle Intersection"
+# This folder: xlib.py beside this file speaks to the X server for the scripts.
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 for tool in Xvfb xdpyinfo xdotool xwininfo xprop import convert python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
@@ -137,100 +139,18 @@ error_box() {
 # Asks the window to close as a window manager does when the user closes it:
 # without one nobody turns a close into WM_DELETE_WINDOW, so this sends it.
 close_window() {
-  python3 - "$1" <<'PY'
-import ctypes
-import ctypes.util
-import sys
-
-x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]  # an XEvent is 24 longs
-
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-window = int(sys.argv[1])
-event = XEvent()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-event.xclient.data[1] = 0  # CurrentTime
-ok = x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-x11.XFlush(display)
-x11.XCloseDisplay(display)
-sys.exit(0 if ok else 1)
-PY
+  python3 "$e2e_dir/xlib.py" close "$1"
 }
 
 # Presses keys by X key code through XTest, as a keyboard does, and releases
 # them in reverse order: "92 94" holds 92 (ISO_Level3_Shift, AltGr on Xvfb's
 # default layout) while 94 (<LSGT>) goes down and up.
 xtest_chord() {
-  python3 - "$@" <<'PY'
-import ctypes
-import ctypes.util
-import sys
-
-x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-codes = [int(code) for code in sys.argv[1:]]
-for code in codes:
-    xtst.XTestFakeKeyEvent(display, code, 1, 0)
-for code in reversed(codes):
-    xtst.XTestFakeKeyEvent(display, code, 0, 0)
-x11.XSync(display, 0)
-x11.XCloseDisplay(display)
-PY
+  python3 "$e2e_dir/xlib.py" chord "$@"
 }
 
 # The X key code that types keysym $1 (a name such as ISO_Level3_Shift) on
 # this server's layout, or 0.
 keycode_of() {
-  python3 - "$1" <<'PY'
-import ctypes
-import ctypes.util
-import sys
-
-x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-print(x11.XKeysymToKeycode(display, x11.XStringToKeysym(sys.argv[1].encode())))
-x11.XCloseDisplay(display)
-PY
+  python3 "$e2e_dir/xlib.py" keycode "$1"
 }
