@@ -22,11 +22,16 @@ endfunction()
 lens_test(test_numbers rtl::rtl)
 lens_test(test_console rtl::rtl)
 lens_test(test_commandline rtl::rtl)
+lens_test(test_program rtl::rtl)
 lens_test(test_wiskunde geometry::geometry)
 lens_test(test_finder finder::finder)
 # What Windows does in place of POSIX: handles, its error numbers, faults.
 lens_test(test_numbers_win32 rtl::rtl)
 lens_test(test_console_win32 rtl::rtl)
+if(LENS_BUILD_VIEWER)
+  # The form's scaling, as the Win32 backend scales it again when the DPI changes.
+  lens_test(test_form_scaling vcl::headless)
+endif()
 
 # The finder's transcripts, byte for byte against the Linux build's lensfind.
 set(LENS_REFERENCE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build the Windows programs are compared with")
@@ -37,13 +42,22 @@ set_tests_properties(finder_windows_transcripts PROPERTIES TIMEOUT 300 FIXTURES_
 
 # The zip for Windows users.
 set(LENS_WINDOWS_PROGRAMS lensfind.exe)
+set(LENS_WINDOWS_BUILT $<TARGET_FILE:lensfind>)
 if(LENS_BUILD_VIEWER)
   list(APPEND LENS_WINDOWS_PROGRAMS lensview.exe)
+  list(APPEND LENS_WINDOWS_BUILT $<TARGET_FILE:lensview>)
 endif()
 add_test(NAME windows_zip
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-zip.sh ${CMAKE_BINARY_DIR} ${LENS_WINE_RUN}
                  ${LENS_WINDOWS_PROGRAMS})
 set_tests_properties(windows_zip PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine)
+
+# The programs' icon, version information and manifest, read back from the
+# files.
+add_test(NAME windows_resources
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-resources.sh
+                 ${CMAKE_SOURCE_DIR}/dist/lensview.svg ${PROJECT_VERSION} ${LENS_WINDOWS_BUILT})
+set_tests_properties(windows_resources PROPERTIES TIMEOUT 60)
 
 # lensfind.exe on a real console: Ctrl+Z then Enter ends the input. It
 # shares the X server tests' prefix, whose server each of them ends.
