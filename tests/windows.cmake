@@ -92,3 +92,8 @@ if(LENS_INSTALLER)
                    ${LENS_WINE_RUN} ${LENS_WINE_PREFIX})
   set_tests_properties(windows_installer PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine)
 endif()
+
+# Every run under wine in the tests is time-limited (the GoogleTest ones get
+# the limit through the emulator, cmake/Wine.cmake).
+get_property(lens_wine_tests DIRECTORY PROPERTY TESTS)
+set_property(TEST ${lens_wine_tests} APPEND PROPERTY ENVIRONMENT LENS_WINE_TIMEOUT=${LENS_WINE_TIMEOUT})
