@@ -89,8 +89,9 @@ endif()
 if(LENS_INSTALLER)
   add_test(NAME windows_installer
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-installer.sh ${LENS_INSTALLER}
-                   ${LENS_WINE_RUN} ${LENS_WINE_PREFIX})
-  set_tests_properties(windows_installer PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine)
+                   ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11 ${PROJECT_VERSION})
+  # It runs the viewer in the X server tests' prefix.
+  set_tests_properties(windows_installer PROPERTIES TIMEOUT 240 RESOURCE_LOCK wine-x11)
 endif()
 
 # Every run under wine in the tests is time-limited (the GoogleTest ones get
