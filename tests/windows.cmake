@@ -66,6 +66,13 @@ add_test(NAME finder_windows_console
                  $<TARGET_FILE:lensfind>)
 set_tests_properties(finder_windows_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11)
 
+# lensfind.exe in a console of its own waits for Enter after its result; in
+# a console shared with cmd it does not.
+add_test(NAME finder_windows_own_console
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/own-console-windows.sh ${LENS_WINE_RUN}
+                 ${CMAKE_BINARY_DIR}/wine-x11 $<TARGET_FILE:lensfind>)
+set_tests_properties(finder_windows_own_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11)
+
 # The viewer in a real window under wine on its own virtual X server, driven
 # by the same script as the Linux viewer.
 if(LENS_BUILD_VIEWER)
