@@ -96,7 +96,8 @@ endif()
 if(LENS_INSTALLER)
   add_test(NAME windows_installer
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-installer.sh ${LENS_INSTALLER}
-                   ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11 ${PROJECT_VERSION})
+                   ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11 ${PROJECT_VERSION}
+                   ${CMAKE_SOURCE_DIR}/dist/lensview.svg)
   # It runs the viewer in the X server tests' prefix.
   set_tests_properties(windows_installer PROPERTIES TIMEOUT 240 RESOURCE_LOCK wine-x11)
 endif()

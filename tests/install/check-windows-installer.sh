@@ -3,11 +3,11 @@
 # of the wine prefix on a virtual X server, and checks what a Windows user
 # meets: the installer's own icon and version, the installed programs, the
 # Start-menu entries, the uninstall entry in the registry, an upgrade over a
-# running viewer (refused, changing nothing, until the viewer is closed), and
-# an uninstall that leaves nothing.
-# Usage: check-windows-installer.sh INSTALLER WINE_RUN WINE_PREFIX VERSION
+# running viewer (refused, changing nothing, until the viewer is closed), the
+# icon of the installed viewer's window, and an uninstall that leaves nothing.
+# Usage: check-windows-installer.sh INSTALLER WINE_RUN WINE_PREFIX VERSION ICON_SVG
 set -uo pipefail
-installer=$1 wine_run=$2 prefix=$3 version=$4
+installer=$1 wine_run=$2 prefix=$3 version=$4 svg=$5
 viewer=unused
 source "$(dirname "$0")/../e2e/lib.sh"
 export LENS_WINE_PREFIX=$prefix
@@ -84,6 +84,38 @@ window=$(timeout 20 xdotool search --sync --name "^$title\$" 2>/dev/null | head 
 if [[ -z $window ]]; then
   fail "the installed viewer showed no window"
 else
+  # The window class's icons, big and small, as wine hands them to the X
+  # server: the drawing's own pixels at 32 and 16 px.
+  xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/window-icon" 2>/dev/null
+  for size in 16 32; do
+    rsvg-convert --width=$size --height=$size --format=png --output="$work/drawing-$size.png" "$svg"
+    convert "$work/drawing-$size.png" -depth 8 "rgba:$work/drawing-$size.rgba"
+  done
+  python3 - "$work" <<'PY' && pass "the viewer's window shows the icon at 16 and 32 px, pixel for pixel" \
+    || fail "the viewer's window does not show the program's icon"
+import sys
+
+work = sys.argv[1]
+text = open(f"{work}/window-icon").read()
+numbers = [int(n) for n in text.split("=", 1)[1].replace(",", " ").split()] if "=" in text else []
+icons, k = {}, 0
+while k + 2 <= len(numbers):
+    width, height = numbers[k], numbers[k + 1]
+    icons[width] = numbers[k + 2:k + 2 + width * height]
+    k += 2 + width * height
+for size in (16, 32):
+    drawing = open(f"{work}/drawing-{size}.rgba", "rb").read()
+    pixels = icons.get(size, [])
+    if len(pixels) != size * size:
+        print(f"no {size} px icon on the window (sizes {sorted(icons)})")
+        sys.exit(1)
+    for n, argb in enumerate(pixels):
+        r, g, b, a = drawing[4 * n:4 * n + 4]
+        shown = (argb >> 24 & 255, argb >> 16 & 255, argb >> 8 & 255, argb & 255)
+        if shown[0] != a or (a and shown[1:] != (r, g, b)):
+            print(f"{size} px icon: pixel {n} is {shown}, the drawing has {(a, r, g, b)}")
+            sys.exit(1)
+PY
   echo marker >>"$folder/README.txt"
   install
   status=$?
