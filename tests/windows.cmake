@@ -90,6 +90,13 @@ if(LENS_BUILD_VIEWER)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/dpi.sh $<TARGET_FILE:lensview>)
   set_tests_properties(viewer_windows_dpi PROPERTIES TIMEOUT 300)
+  # The backend's answer to a DPI change, which wine never sends itself.
+  add_executable(test_win32_dpi test_win32_dpi.cpp)
+  target_link_libraries(test_win32_dpi PRIVATE vcl::window gtest_main)
+  add_test(NAME viewer_windows_dpi_change
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x11-windows.sh $<TARGET_FILE:test_win32_dpi>)
+  set_tests_properties(viewer_windows_dpi_change PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine-x11)
 endif()
 
 # The installer, where makensis is there to make it.
