@@ -40,6 +40,12 @@ add_test(NAME finder_windows_transcripts
                  ${LENS_WINE_RUN} $<TARGET_FILE:lensfind>)
 set_tests_properties(finder_windows_transcripts PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine)
 
+# The wrapper as a person uses it: from a script on a terminal, in the
+# terminal's foreground, without a time limit unless one is asked for.
+add_test(NAME wine_run_terminal
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine-run-terminal.sh ${LENS_WINE_RUN} $<TARGET_FILE:lensfind>)
+set_tests_properties(wine_run_terminal PROPERTIES TIMEOUT 400 FIXTURES_REQUIRED wine)
+
 # The zip for Windows users.
 set(LENS_WINDOWS_PROGRAMS lensfind.exe)
 set(LENS_WINDOWS_BUILT $<TARGET_FILE:lensfind>)
