@@ -9,4 +9,6 @@ set(LENS_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${LENS_WINE_RUN} @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${LENS_WINE_RUN})
+# A person's run has no time limit; every run of the build and its tests has.
+set(LENS_WINE_TIMEOUT 120 CACHE STRING "Seconds that a test's or a test listing's run under wine may take")
+set(CMAKE_CROSSCOMPILING_EMULATOR env LENS_WINE_TIMEOUT=${LENS_WINE_TIMEOUT} ${LENS_WINE_RUN})

@@ -4,6 +4,7 @@
 #include "rtl/CommandLine.h"
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
+#include "rtl/Program.h"
 
 namespace {
 
@@ -25,10 +26,14 @@ constexpr rtl::ProgramText Program{"lensfind",
 int main(int argc, char** argv) {
   if (const int code = rtl::AnswerCommandLine(argc, argv, Program); code >= 0) return code;
   rtl::InitConsoleProgram();
+  int code = 0;
   try {
     RunFinder(rtl::StdIn(), rtl::StdOut());
   } catch (const rtl::ERuntimeError& error) {
-    return rtl::Halt(error);
+    code = rtl::Halt(error);
   }
-  return 0;
+  // Started from Explorer or the Start menu, the console would close with
+  // the result (or the error) still unread.
+  rtl::HoldOwnConsole(rtl::StdIn(), rtl::StdOut());
+  return code;
 }

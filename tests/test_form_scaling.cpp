@@ -1,5 +1,6 @@
 // Scaling a form to the screen's pixels per inch, and MulDiv's rounding.
 #include <climits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,54 @@ TEST(ScaleToScreen, LeavesTheBitmapOfACanvasInUse) {
   EXPECT_EQ(form.Image1.Width, 600);
   EXPECT_EQ(form.Image1.Picture()->Width(), 600);
   EXPECT_EQ(form.Image1.Left, 15);
+}
+
+// A window moved between monitors of other DPIs is scaled again each time:
+// at every step the form has exactly the sizes it gets when it starts at
+// that DPI, however it got there (96 -> 120 -> 144 would give a client width
+// of 904 instead of 903 if each step scaled the last one's values).
+TEST(ScaleToScreen, RescalesFromTheDesignSoEveryDpiGivesItsStartUpSizes) {
+  const std::vector<int> journeys[] = {
+      {96, 144, 120, 96},
+      {96, 120, 144, 96},
+      {96, 192, 97, 144, 120, 96, 97},
+      {144, 96, 120, 144},
+  };
+  for (const auto& journey : journeys) {
+    for (const bool drawn : {false, true}) {
+      TDesignedForm form;
+      form.ScaleToScreen(journey.front());
+      // The viewer draws in its create event, at the DPI it started at.
+      if (drawn) form.Image1.Canvas();
+      const int drawnWidth = form.Image1.Width, drawnHeight = form.Image1.Height;
+      for (const int ppi : journey) {
+        SCOPED_TRACE(testing::Message() << "from " << journey.front() << " to " << ppi
+                                        << (drawn ? ", drawn" : ", not drawn"));
+        form.ScaleToScreen(ppi);
+        TDesignedForm startUp;
+        startUp.ScaleToScreen(ppi);
+        EXPECT_EQ(form.PixelsPerInch, ppi);
+        EXPECT_EQ(form.Left, startUp.Left);
+        EXPECT_EQ(form.Top, startUp.Top);
+        EXPECT_EQ(form.ClientWidth, startUp.ClientWidth);
+        EXPECT_EQ(form.ClientHeight, startUp.ClientHeight);
+        EXPECT_EQ(form.Font.Height, startUp.Font.Height);
+        EXPECT_EQ(form.Image1.Left, startUp.Image1.Left);
+        EXPECT_EQ(form.Image1.Top, startUp.Image1.Top);
+        if (drawn) {
+          // The drawing keeps the size its canvas first took.
+          EXPECT_EQ(form.Image1.Width, drawnWidth);
+          EXPECT_EQ(form.Image1.Height, drawnHeight);
+          ASSERT_NE(form.Image1.Picture(), nullptr);
+          EXPECT_EQ(form.Image1.Picture()->Width(), drawnWidth);
+          EXPECT_EQ(form.Image1.Picture()->Height(), drawnHeight);
+        } else {
+          EXPECT_EQ(form.Image1.Width, startUp.Image1.Width);
+          EXPECT_EQ(form.Image1.Height, startUp.Image1.Height);
+        }
+      }
+    }
+  }
 }
 
 // Draws in its create event, as the viewer's form does.

@@ -22,11 +22,16 @@ endfunction()
 lens_test(test_numbers rtl::rtl)
 lens_test(test_console rtl::rtl)
 lens_test(test_commandline rtl::rtl)
+lens_test(test_program rtl::rtl)
 lens_test(test_wiskunde geometry::geometry)
 lens_test(test_finder finder::finder)
 # What Windows does in place of POSIX: handles, its error numbers, faults.
 lens_test(test_numbers_win32 rtl::rtl)
 lens_test(test_console_win32 rtl::rtl)
+if(LENS_BUILD_VIEWER)
+  # The form's scaling, as the Win32 backend scales it again when the DPI changes.
+  lens_test(test_form_scaling vcl::headless)
+endif()
 
 # The finder's transcripts, byte for byte against the Linux build's lensfind.
 set(LENS_REFERENCE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build the Windows programs are compared with")
@@ -35,15 +40,30 @@ add_test(NAME finder_windows_transcripts
                  ${LENS_WINE_RUN} $<TARGET_FILE:lensfind>)
 set_tests_properties(finder_windows_transcripts PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine)
 
+# The wrapper as a person uses it: from a script on a terminal, in the
+# terminal's foreground, without a time limit unless one is asked for.
+add_test(NAME wine_run_terminal
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine-run-terminal.sh ${LENS_WINE_RUN} $<TARGET_FILE:lensfind>)
+set_tests_properties(wine_run_terminal PROPERTIES TIMEOUT 400 FIXTURES_REQUIRED wine)
+
 # The zip for Windows users.
 set(LENS_WINDOWS_PROGRAMS lensfind.exe)
+set(LENS_WINDOWS_BUILT $<TARGET_FILE:lensfind>)
 if(LENS_BUILD_VIEWER)
   list(APPEND LENS_WINDOWS_PROGRAMS lensview.exe)
+  list(APPEND LENS_WINDOWS_BUILT $<TARGET_FILE:lensview>)
 endif()
 add_test(NAME windows_zip
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-zip.sh ${CMAKE_BINARY_DIR} ${LENS_WINE_RUN}
                  ${LENS_WINDOWS_PROGRAMS})
 set_tests_properties(windows_zip PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine)
+
+# The programs' icon, version information and manifest, read back from the
+# files.
+add_test(NAME windows_resources
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-resources.sh
+                 ${CMAKE_SOURCE_DIR}/dist/lensview.svg ${PROJECT_VERSION} ${LENS_WINDOWS_BUILT})
+set_tests_properties(windows_resources PROPERTIES TIMEOUT 60)
 
 # lensfind.exe on a real console: Ctrl+Z then Enter ends the input. It
 # shares the X server tests' prefix, whose server each of them ends.
@@ -51,6 +71,13 @@ add_test(NAME finder_windows_console
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/console-windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
                  $<TARGET_FILE:lensfind>)
 set_tests_properties(finder_windows_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11)
+
+# lensfind.exe in a console of its own waits for Enter after its result; in
+# a console shared with cmd it does not.
+add_test(NAME finder_windows_own_console
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/own-console-windows.sh ${LENS_WINE_RUN}
+                 ${CMAKE_BINARY_DIR}/wine-x11 $<TARGET_FILE:lensfind>)
+set_tests_properties(finder_windows_own_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11)
 
 # The viewer in a real window under wine on its own virtual X server, driven
 # by the same script as the Linux viewer.
@@ -69,12 +96,26 @@ if(LENS_BUILD_VIEWER)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/dpi.sh $<TARGET_FILE:lensview>)
   set_tests_properties(viewer_windows_dpi PROPERTIES TIMEOUT 300)
+  # The backend's answer to a DPI change, which wine never sends itself.
+  add_executable(test_win32_dpi test_win32_dpi.cpp)
+  target_link_libraries(test_win32_dpi PRIVATE vcl::window gtest_main)
+  add_test(NAME viewer_windows_dpi_change
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x11-windows.sh $<TARGET_FILE:test_win32_dpi>)
+  set_tests_properties(viewer_windows_dpi_change PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine-x11)
 endif()
 
 # The installer, where makensis is there to make it.
 if(LENS_INSTALLER)
   add_test(NAME windows_installer
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-installer.sh ${LENS_INSTALLER}
-                   ${LENS_WINE_RUN} ${LENS_WINE_PREFIX})
-  set_tests_properties(windows_installer PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine)
+                   ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11 ${PROJECT_VERSION}
+                   ${CMAKE_SOURCE_DIR}/dist/lensview.svg)
+  # It runs the viewer in the X server tests' prefix.
+  set_tests_properties(windows_installer PROPERTIES TIMEOUT 240 RESOURCE_LOCK wine-x11)
 endif()
+
+# Every run under wine in the tests is time-limited (the GoogleTest ones get
+# the limit through the emulator, cmake/Wine.cmake).
+get_property(lens_wine_tests DIRECTORY PROPERTY TESTS)
+set_property(TEST ${lens_wine_tests} APPEND PROPERTY ENVIRONMENT LENS_WINE_TIMEOUT=${LENS_WINE_TIMEOUT})

@@ -1,30 +1,95 @@
 ; The 64-bit installer of the Windows programs: both programs and the text
 ; on running them in Program Files, a Start-menu folder, and an uninstaller
 ; listed under Apps. makensis gets BINDIR (the built programs), SRCDIR (this
-; folder), VERSION and OUTFILE with /D.
+; folder), VERSION, ICON (the programs' icon) and OUTFILE with /D, and SIGN
+; (a command that signs a file in place) when the build signs.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+; A file that cannot be replaced ends the installation: skipping it would
+; leave programs of two versions side by side.
+AllowSkipFiles off
 
 !include "x64.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
 
 Name "Lens ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Lens"
 InstallDirRegKey HKLM "Software\Lens" "InstallDir"
 ShowInstDetails show
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+
+!ifdef SIGN
+  !uninstfinalize '${SIGN} "%1"'
+!endif
+
+; What Explorer's Details tab shows of the installer.
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "Lens"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "Lens ${VERSION} installer"
+VIAddVersionKey /LANG=1033 "CompanyName" "Lens developers"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) Lens developers"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Lens"
+; The exit code of an installer or uninstaller that refuses to run while the
+; programs do.
+!define EXIT_RUNNING 3
 
 Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; Refuses to go on while a program of the installed Lens runs (Windows keeps
+; a running program's file from being replaced or removed): the user may
+; close it and retry; a silent run ends with exit code EXIT_RUNNING and
+; changes nothing.
+!macro REFUSE_WHILE_RUNNING un
+Function ${un}RefuseWhileRunning
+  retry:
+  StrCpy $1 ""
+  ${If} ${FileExists} "$INSTDIR\lensview.exe"
+    ClearErrors
+    FileOpen $0 "$INSTDIR\lensview.exe" a
+    ${If} ${Errors}
+      StrCpy $1 "Lensview"
+    ${Else}
+      FileClose $0
+    ${EndIf}
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\lensfind.exe"
+    ClearErrors
+    FileOpen $0 "$INSTDIR\lensfind.exe" a
+    ${If} ${Errors}
+      StrCpy $1 "$1 Lensfind"
+    ${Else}
+      FileClose $0
+    ${EndIf}
+  ${EndIf}
+  ${If} $1 != ""
+    DetailPrint "Lens is running ($1) from $INSTDIR: nothing was changed."
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "Lens is running from $INSTDIR ($1).$\r$\n$\r$\nClose it, then choose Retry." \
+      /SD IDCANCEL IDRETRY retry
+    SetErrorLevel ${EXIT_RUNNING}
+    Quit
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro REFUSE_WHILE_RUNNING ""
+!insertmacro REFUSE_WHILE_RUNNING "un."
+
 Section "Lens"
   SetRegView 64
   SetShellVarContext all
+  Call RefuseWhileRunning
   SetOutPath "$INSTDIR"
   File "${BINDIR}/lensview.exe"
   File "${BINDIR}/lensfind.exe"
@@ -37,15 +102,22 @@ Section "Lens"
   WriteRegStr HKLM "Software\Lens" "InstallDir" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Lens"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\lensview.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Lens developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; The size the Apps list shows, in KiB.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
   SetRegView 64
   SetShellVarContext all
+  Call un.RefuseWhileRunning
   Delete "$SMPROGRAMS\Lens\Lensview.lnk"
   Delete "$SMPROGRAMS\Lens\Lensfind.lnk"
   Delete "$SMPROGRAMS\Lens\Read me.lnk"

@@ -27,6 +27,12 @@ std::uintptr_t ImageBase();
 // names that error instead of printing its number).
 int AccessDeniedError();
 
+// True when standard input and output are a console whose only process is
+// this one, so that its window closes as the process ends: on Windows, a
+// console program started from Explorer or a shortcut. Never on POSIX, where
+// a terminal outlives the programs it runs.
+bool OwnsConsole();
+
 // Provided by the portable runtime to the system files.
 
 // Writes the whole of `data` to standard descriptor `fd`; false on failure.

@@ -85,18 +85,27 @@ void TForm::KeyPress(char key) {
 
 void TForm::ScaleToScreen(int screenPixelsPerInch) {
   if (screenPixelsPerInch <= 0 || PixelsPerInch <= 0 || screenPixelsPerInch == PixelsPerInch) return;
-  const auto scale = [&](int& value) { value = MulDiv(value, screenPixelsPerInch, PixelsPerInch); };
-  scale(Left);
-  scale(Top);
-  scale(ClientWidth);
-  scale(ClientHeight);
-  scale(Font.Height);
-  for (TImage* image : FImages) {
-    scale(image->Left);
-    scale(image->Top);
-    if (image->Picture() != nullptr) continue;
-    scale(image->Width);
-    scale(image->Height);
+  if (!FDesign) {
+    FDesign = TDesign{PixelsPerInch, Left, Top, ClientWidth, ClientHeight, Font.Height, {}};
+    for (const TImage* image : FImages)
+      FDesign->Images.push_back({image->Left, image->Top, image->Width, image->Height});
+  }
+  const TDesign& design = *FDesign;
+  const auto scaled = [&](int value) { return MulDiv(value, screenPixelsPerInch, design.PixelsPerInch); };
+  Left = scaled(design.Left);
+  Top = scaled(design.Top);
+  ClientWidth = scaled(design.ClientWidth);
+  ClientHeight = scaled(design.ClientHeight);
+  Font.Height = scaled(design.FontHeight);
+  // Images are registered by the form's constructor, before any scaling.
+  for (std::size_t k = 0; k < FImages.size() && k < design.Images.size(); ++k) {
+    TImage& image = *FImages[k];
+    image.Left = scaled(design.Images[k].Left);
+    image.Top = scaled(design.Images[k].Top);
+    // The drawing on a canvas in use stays as it is, and the image at its size.
+    if (image.Picture() != nullptr) continue;
+    image.Width = scaled(design.Images[k].Width);
+    image.Height = scaled(design.Images[k].Height);
   }
   PixelsPerInch = screenPixelsPerInch;
 }

@@ -10,8 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "vcl/Graphics.h"
 
@@ -94,10 +96,14 @@ class TForm : public TObject {
   // Fires OnCreate; TApplication::CreateForm calls it once the form and its
   // global reference exist.
   void DoCreate();
-  // Scales every size and position of the form and of its images by
-  // screenPixelsPerInch / PixelsPerInch, rounded as MulDiv rounds, and makes
-  // PixelsPerInch the screen's. An image whose canvas is already in use keeps
-  // its bitmap's size. TApplication::CreateForm calls it before the create event.
+  // Scales every size and position of the form and of its images from their
+  // designed values by screenPixelsPerInch / the designed PixelsPerInch,
+  // rounded as MulDiv rounds, and makes PixelsPerInch the screen's. The
+  // designed values are those the form has at its first scaling; every later
+  // one (a window moved to a monitor of another DPI) starts from them again,
+  // so roundings never add up and a form back at a DPI has exactly the sizes
+  // it had there before. An image whose canvas is already in use keeps its
+  // bitmap's size. TApplication::CreateForm calls it before the create event.
   void ScaleToScreen(int screenPixelsPerInch);
 
  protected:
@@ -106,6 +112,17 @@ class TForm : public TObject {
 
  private:
   std::vector<TImage*> FImages;
+
+  // ---- Rescaling: what ScaleToScreen scales from.
+  struct TImageDesign {
+    int Left, Top, Width, Height;
+  };
+  struct TDesign {
+    int PixelsPerInch, Left, Top, ClientWidth, ClientHeight, FontHeight;
+    std::vector<TImageDesign> Images;
+  };
+  // Empty until the first scaling.
+  std::optional<TDesign> FDesign;
 };
 
 class TBackend;

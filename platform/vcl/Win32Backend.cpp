@@ -17,10 +17,16 @@
 //  - Error boxes are MessageBox with the error icon, modal to the window;
 //    input given to the form while a box is up is dropped.
 //  - Closing the window ends the event loop.
-//  - The screen's pixels per inch from the system (the process is DPI
-//    aware); the portable core scales the form by it.
+//  - The screen's pixels per inch from the system; the portable core scales
+//    the form by it. The manifest (dist/windows/lens.manifest) declares the
+//    program aware of each monitor's DPI: moved to a monitor of another DPI
+//    (WM_DPICHANGED), the window takes the rectangle Windows suggests and the
+//    form is scaled again from its design; the drawing stays as it is.
+//  - The window class carries the program's icon (resource 1, big and
+//    small).
 // What it does not do:
 //  - Resizing, other controls, a second form, drawing text.
+//  - Icons of the size of a monitor of another DPI than the system's.
 //  - A queue for standard output: a stalled console holds the window.
 //  - It never unmasks floating-point faults: Windows' own code always runs
 //    with them masked.
@@ -53,6 +59,24 @@ std::wstring Wide(const std::string& text) {
   std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
+}
+
+// The form's pixels per inch for a DPI Windows reports. A value too large for
+// a window to be of use is cut, as on Linux, so the image's bitmap stays of a
+// sensible size.
+int PixelsPerInchOf(int dpi) {
+  constexpr int Designed = 96, Largest = 480;
+  return dpi > 0 ? std::min(dpi, Largest) : Designed;
+}
+
+// The program's icon (dist/windows/program.rc.in) at the size of the system
+// metrics given, or the system's generic one.
+HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  constexpr WORD IconResource = 1;
+  auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IconResource), IMAGE_ICON,
+                                             GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                                             LR_DEFAULTCOLOR | LR_SHARED));
+  return icon != nullptr ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
 // The window styles a form's border style and border icons stand for.
@@ -99,6 +123,7 @@ class TWin32Backend final : public TBackend {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
   void Character(WPARAM code, LPARAM flags);
+  void DpiChanged(int dpi, const RECT& suggested);
   bool Fail(const char* what);
 
   HWND FWindow = nullptr;
@@ -134,7 +159,8 @@ bool TWin32Backend::Run(TForm& form) {
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  windowClass.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);
+  windowClass.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
   windowClass.lpszClassName = L"LensForm";
   if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     return Fail("cannot register the window class");
@@ -209,6 +235,9 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CHAR:
       Character(wParam, lParam);
+      return 0;
+    case WM_DPICHANGED:
+      DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -315,17 +344,23 @@ bool TWin32Backend::ShowErrorBox(const std::string& caption, const std::string& 
 
 int TWin32Backend::ScreenPixelsPerInch() {
   TMaskedFaults masked;
-  // The program scales its form itself: the system must not stretch the
-  // window's pixels as it does for programs that are not DPI aware.
-  SetProcessDPIAware();
-  // A value too large for a window to be of use is cut, as on Linux, so the
-  // image's bitmap stays of a sensible size.
-  constexpr int Designed = 96, Largest = 480;
+  // The manifest declares the program DPI aware, so this is the system's
+  // own value and Windows does not stretch the window.
   HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return Designed;
+  if (screen == nullptr) return PixelsPerInchOf(0);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
-  return dpi > 0 ? std::min(dpi, Largest) : Designed;
+  return PixelsPerInchOf(dpi);
+}
+
+void TWin32Backend::DpiChanged(int dpi, const RECT& suggested) {
+  TMaskedFaults masked;
+  FForm->ScaleToScreen(PixelsPerInchOf(dpi));
+  // Windows' rectangle keeps the window where the user dragged it, at the
+  // size its frame has at the new DPI.
+  SetWindowPos(FWindow, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(FWindow, nullptr, FALSE);
 }
 
 }  // namespace

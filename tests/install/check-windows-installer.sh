@@ -1,40 +1,154 @@
 #!/usr/bin/env bash
 # Installs the Windows programs with their installer, silently, into a folder
-# of the wine prefix, checks the installed programs and the Start-menu
-# entries, runs the installed finder, and uninstalls again.
-# Usage: check-windows-installer.sh INSTALLER WINE_RUN WINE_PREFIX
+# of the wine prefix on a virtual X server, and checks what a Windows user
+# meets: the installer's own icon and version, the installed programs, the
+# Start-menu entries, the uninstall entry in the registry, an upgrade over a
+# running viewer (refused, changing nothing, until the viewer is closed), the
+# icon of the installed viewer's window, and an uninstall that leaves nothing.
+# Usage: check-windows-installer.sh INSTALLER WINE_RUN WINE_PREFIX VERSION ICON_SVG
 set -uo pipefail
-installer=$1 wine_run=$2 prefix=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-[[ -f $installer ]] || { echo "FAIL: no installer at $installer"; exit 1; }
-x86_64-w64-mingw32-objdump -f "$installer" | grep -q 'pei-x86-64' \
-  && pass "the installer is a 64-bit program" || fail "the installer is not a 64-bit program"
-
+installer=$1 wine_run=$2 prefix=$3 version=$4 svg=$5
+viewer=unused
+source "$(dirname "$0")/../e2e/lib.sh"
+export LENS_WINE_PREFIX=$prefix
+# This prefix's wine server and services belong to this script's display.
+"$wine_run" --stop
 name=lens-check-$$
 folder=$prefix/drive_c/$name
 menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Lens"
-trap 'rm -rf "$folder"' EXIT
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lens'
+trap '"$wine_run" --stop; rm -rf "$folder"; cleanup' EXIT
 
-"$wine_run" "$installer" /S "/D=C:\\$name" </dev/null >/dev/null 2>&1
+[[ -f $installer ]] || abort "no installer at $installer"
+x86_64-w64-mingw32-objdump -f "$installer" | grep -q 'pei-x86-64' \
+  && pass "the installer is a 64-bit program" || fail "the installer is not a 64-bit program"
+
+# The installer's own icon (the programs' one) and version information.
+wrestool -x --type=14 "$installer" -o "$work/installer.ico" 2>/dev/null
+sizes=$(icotool -l "$work/installer.ico" 2>/dev/null | sed -nE 's/.*--width=([0-9]+) --height=([0-9]+).*/\1/p' | tr '\n' ' ')
+[[ $sizes == "16 24 32 48 256 " ]] && pass "the installer's icon has the sizes $sizes" \
+  || fail "the installer's icon has the sizes '$sizes', not the programs' icon"
+info=$(wrestool -x --raw --type=16 "$installer" 2>/dev/null | strings -el | tr '\n' '|')
+for pair in "ProductName|Lens" "ProductVersion|$version" "FileVersion|$version" "CompanyName|Lens developers"; do
+  [[ $info == *"|$pair|"* ]] && pass "installer version information: ${pair/|/ = }" \
+    || fail "installer version information lacks ${pair/|/ = }: $info"
+done
+
+start_xvfb
+install() { "$wine_run" "$installer" /S "/D=C:\\$name" </dev/null >"$work/install.log" 2>&1; }
+install
 status=$?
-[[ $status == 0 ]] && pass "silent install" || fail "the installer ended with exit code $status"
+[[ $status == 0 ]] && pass "silent install" || fail "the installer ended with exit code $status: $(cat "$work/install.log")"
 for file in lensview.exe lensfind.exe README.txt uninstall.exe; do
   [[ -f $folder/$file ]] && pass "$file installed" || fail "$file not installed"
 done
 for link in Lensview.lnk Lensfind.lnk "Read me.lnk"; do
   [[ -f $menu/$link ]] && pass "Start menu: Lens\\$link" || fail "no Start-menu entry Lens\\$link"
 done
+# A shortcut to a program shows that program's icon.
+for program in lensview lensfind; do
+  link="$menu/${program^}.lnk"
+  [[ -f $link && $(strings -el "$link" | tr '\n' '|') == *"C:\\$name\\$program.exe|"* ]] \
+    && pass "the shortcut ${program^}.lnk takes its icon from $program.exe" \
+    || fail "the shortcut ${program^}.lnk names no icon of $program.exe"
+done
 result=$(printf '70686\n31416\n4974\n' | "$wine_run" "C:\\$name\\lensfind.exe" | tail -n 1)
 [[ $result == $'End result d =  2.00003615807121E+0002\r' ]] \
   && pass "the installed lensfind.exe runs the worked example" || fail "installed lensfind.exe printed: $result"
 
-# _?= makes the uninstaller run in place and wait; it cannot remove itself then.
-"$wine_run" "C:\\$name\\uninstall.exe" /S "_?=C:\\$name" </dev/null >/dev/null 2>&1
-[[ ! -e $folder/lensview.exe && ! -e $folder/lensfind.exe && ! -e $menu ]] \
-  && pass "the uninstaller removes the programs and the Start-menu folder" \
-  || fail "left after uninstalling: $(ls "$folder" "$menu" 2>&1 | tr '\n' ' ')"
+# The uninstall entry the Apps list shows.
+"$wine_run" reg query "$uninstall_key" </dev/null 2>/dev/null | tr -d '\r' >"$work/entry"
+value() { awk -v name="$1" '$1 == name { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print; exit }' "$work/entry"; }
+size_kib=$(( ($(find "$folder" -type f -printf '%s+' 2>/dev/null)0 + 1023) / 1024 ))
+estimated=$(value EstimatedSize)
+expect_value() {  # NAME EXPECTED
+  [[ $(value "$1") == "$2" ]] && pass "uninstall entry: $1 = $2" || fail "uninstall entry: $1 is '$(value "$1")', not '$2'"
+}
+expect_value DisplayName "Lens"
+expect_value DisplayVersion "$version"
+expect_value Publisher "Lens developers"
+expect_value DisplayIcon "C:\\$name\\lensview.exe,0"
+expect_value InstallLocation "C:\\$name"
+expect_value UninstallString "\"C:\\$name\\uninstall.exe\""
+expect_value QuietUninstallString "\"C:\\$name\\uninstall.exe\" /S"
+[[ $estimated =~ ^0x[0-9a-f]+$ ]] && ((estimated >= size_kib - 4 && estimated <= size_kib + 4)) \
+  && pass "uninstall entry: EstimatedSize = $((estimated)) KiB (the files take $size_kib KiB)" \
+  || fail "uninstall entry: EstimatedSize is '$estimated', the files take $size_kib KiB"
 
-((failures == 0))
+# An upgrade while the installed viewer runs: refused with its exit code,
+# nothing replaced (the marked README stays); once the viewer is closed it
+# goes through.
+"$wine_run" "C:\\$name\\lensview.exe" >/dev/null 2>&1 &
+viewer_pid=$!
+window=$(timeout 20 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+if [[ -z $window ]]; then
+  fail "the installed viewer showed no window"
+else
+  # The window class's icons, big and small, as wine hands them to the X
+  # server: the drawing's own pixels at 32 and 16 px.
+  xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/window-icon" 2>/dev/null
+  for size in 16 32; do
+    rsvg-convert --width=$size --height=$size --format=png --output="$work/drawing-$size.png" "$svg"
+    convert "$work/drawing-$size.png" -depth 8 "rgba:$work/drawing-$size.rgba"
+  done
+  python3 - "$work" <<'PY' && pass "the viewer's window shows the icon at 16 and 32 px, pixel for pixel" \
+    || fail "the viewer's window does not show the program's icon"
+import sys
+
+work = sys.argv[1]
+text = open(f"{work}/window-icon").read()
+numbers = [int(n) for n in text.split("=", 1)[1].replace(",", " ").split()] if "=" in text else []
+icons, k = {}, 0
+while k + 2 <= len(numbers):
+    width, height = numbers[k], numbers[k + 1]
+    icons[width] = numbers[k + 2:k + 2 + width * height]
+    k += 2 + width * height
+for size in (16, 32):
+    drawing = open(f"{work}/drawing-{size}.rgba", "rb").read()
+    pixels = icons.get(size, [])
+    if len(pixels) != size * size:
+        print(f"no {size} px icon on the window (sizes {sorted(icons)})")
+        sys.exit(1)
+    for n, argb in enumerate(pixels):
+        r, g, b, a = drawing[4 * n:4 * n + 4]
+        shown = (argb >> 24 & 255, argb >> 16 & 255, argb >> 8 & 255, argb & 255)
+        if shown[0] != a or (a and shown[1:] != (r, g, b)):
+            print(f"{size} px icon: pixel {n} is {shown}, the drawing has {(a, r, g, b)}")
+            sys.exit(1)
+PY
+  echo marker >>"$folder/README.txt"
+  install
+  status=$?
+  [[ $status == 3 ]] && pass "a silent upgrade over the running viewer is refused with exit code 3" \
+    || fail "a silent upgrade over the running viewer ended with exit code $status"
+  [[ $(tail -n 1 "$folder/README.txt") == marker ]] && pass "the refused upgrade replaced nothing" \
+    || fail "the refused upgrade replaced files while the viewer ran"
+  "$wine_run" "C:\\$name\\uninstall.exe" /S "_?=C:\\$name" </dev/null >/dev/null 2>&1
+  status=$?
+  [[ $status == 3 && -f $folder/lensview.exe && -f $menu/Lensview.lnk ]] \
+    && pass "a silent uninstall while the viewer runs is refused with exit code 3, removing nothing" \
+    || fail "a silent uninstall while the viewer runs ended with exit code $status"
+  close_window "$window"
+  running() { kill -0 "$viewer_pid" 2>/dev/null; }
+  ended() { ! running; }
+  wait_for 15 ended && wait "$viewer_pid" 2>/dev/null
+  viewer_pid=""
+  install
+  status=$?
+  [[ $status == 0 && $(tail -n 1 "$folder/README.txt") != marker ]] \
+    && pass "with the viewer closed the upgrade goes through" \
+    || fail "with the viewer closed the upgrade ended with exit code $status"
+fi
+
+# The uninstaller copies itself away and removes everything, itself
+# included.
+"$wine_run" "C:\\$name\\uninstall.exe" /S </dev/null >/dev/null 2>&1
+gone() { [[ ! -e $folder && ! -e $menu ]]; }
+wait_for 30 gone && pass "the uninstaller removes the folder and the Start-menu folder" \
+  || fail "left after uninstalling: $(ls "$folder" "$menu" 2>&1 | tr '\n' ' ')"
+for key in "$uninstall_key" 'HKLM\Software\Lens'; do
+  ! "$wine_run" reg query "$key" </dev/null >/dev/null 2>&1 \
+    && pass "the uninstaller removes $key" || fail "$key is left after uninstalling"
+done
+
+finish

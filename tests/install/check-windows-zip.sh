@@ -34,12 +34,18 @@ for program in "$@"; do
     && pass "$program is 64-bit" || fail "$program is not a 64-bit program"
 done
 
-# The viewer declares itself DPI aware, or Windows would stretch the window
-# it has scaled itself. Wine treats every process as aware, so a run cannot
-# show it: the import does.
+# The viewer declares itself aware of each monitor's DPI in its manifest, or
+# Windows would stretch the window it has scaled itself. Wine treats every
+# process as aware, so a run cannot show it: the packed file's manifest does,
+# and no call in the code says otherwise.
 if [[ " $* " == *" lensview.exe "* ]]; then
-  x86_64-w64-mingw32-objdump -p "$out/$top/lensview.exe" | grep -w SetProcessDPIAware >/dev/null \
-    && pass "lensview.exe declares itself DPI aware" || fail "lensview.exe does not call SetProcessDPIAware"
+  manifest=$(wrestool -x --raw --type=24 "$out/$top/lensview.exe" 2>/dev/null)
+  [[ $manifest == *'>PerMonitorV2, PerMonitor</dpiAwareness>'* ]] \
+    && pass "lensview.exe declares per-monitor DPI awareness in its manifest" \
+    || fail "lensview.exe has no manifest declaring PerMonitorV2"
+  imports=$(x86_64-w64-mingw32-objdump -p "$out/$top/lensview.exe")
+  [[ $imports != *SetProcessDPIAware* && $imports != *SetProcessDpiAwareness* ]] \
+    && pass "lensview.exe sets no DPI awareness in code" || fail "lensview.exe still sets its DPI awareness in code"
 fi
 
 if [[ " $* " == *" lensfind.exe "* ]]; then

@@ -58,6 +58,8 @@ std::uintptr_t ImageBase() { return reinterpret_cast<std::uintptr_t>(&__executab
 
 int AccessDeniedError() { return EACCES; }
 
+bool OwnsConsole() { return false; }
+
 }  // namespace sys
 
 std::string ExecutablePath() {

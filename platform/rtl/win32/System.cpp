@@ -102,6 +102,14 @@ std::uintptr_t ImageBase() { return reinterpret_cast<std::uintptr_t>(&__ImageBas
 
 int AccessDeniedError() { return ERROR_ACCESS_DENIED; }
 
+bool OwnsConsole() {
+  if (!IsConsole(GetStdHandle(STD_INPUT_HANDLE)) || !IsConsole(GetStdHandle(STD_OUTPUT_HANDLE))) return false;
+  // A console started for this program lists it alone; one opened by a
+  // shell lists the shell too.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
 }  // namespace sys
 
 std::string ExecutablePath() {

@@ -1,0 +1,112 @@
+// The Win32 backend moved to a monitor of another DPI, in a real window
+// under wine. Wine has one DPI for every monitor and never sends
+// WM_DPICHANGED itself, so the test sends what Windows would: the new DPI and
+// a suggested rectangle. Needs an X display; each window fits a 1024 x 768
+// screen, as wine keeps a window on the screen.
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "vcl/Forms.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace {
+
+using namespace vcl;
+
+int Drawings = 0;
+
+// The viewer's form as its description sets it, drawing in its create event.
+class TDpiForm : public TForm {
+ public:
+  TDpiForm() {
+    AddImage(Image1);
+    Left = 100;
+    Top = 80;
+    ClientWidth = 602;
+    ClientHeight = 401;
+    BorderStyle = bsSingle;
+    BorderIcons = {biSystemMenu, biMinimize};
+    Caption = "DPI change";
+    Image1.Left = 1;
+    Image1.Top = 1;
+    Image1.Width = 600;
+    Image1.Height = 400;
+    OnCreate = [this](TObject*) {
+      Image1.Canvas().FillRect({0, 0, Image1.Width, Image1.Height});
+      ++Drawings;
+    };
+  }
+  TImage Image1;
+};
+
+TDpiForm* Form = nullptr;
+
+struct TSeen {
+  int ppi;
+  RECT suggested, window, client;
+  int clientWidth, clientHeight, imageLeft, bitmapWidth, drawings;
+};
+
+TEST(Win32Backend, TakesTheSuggestedRectangleAndScalesTheFormAgainOnADpiChange) {
+  Application->Initialize();
+  // Started at the system's DPI, which the wine prefix sets to 96.
+  Application->CreateForm(Form);
+  ASSERT_EQ(Form->PixelsPerInch, 96);
+  std::vector<TSeen> seen;
+  bool found = false;
+  std::thread monitor([&] {
+    HWND window = nullptr;
+    for (int k = 0; k < 200 && window == nullptr; ++k) {
+      window = FindWindowW(L"LensForm", L"DPI change");
+      if (window == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    found = window != nullptr;
+    if (!found) return;
+    const LONG style = GetWindowLongW(window, GWL_STYLE), exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    int x = 40;
+    for (const int ppi : {144, 120, 132, 96}) {
+      // Windows suggests the frame around the client area scaled for the
+      // new DPI, where the user dragged the window.
+      RECT suggested{0, 0, vcl::MulDiv(602, ppi, 96), vcl::MulDiv(401, ppi, 96)};
+      AdjustWindowRectEx(&suggested, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(exStyle));
+      OffsetRect(&suggested, x - suggested.left, 30 - suggested.top);
+      x += 10;
+      SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&suggested));
+      TSeen s{ppi, suggested, {}, {}, Form->ClientWidth, Form->ClientHeight, Form->Image1.Left,
+              Form->Image1.Picture()->Width(), Drawings};
+      GetWindowRect(window, &s.window);
+      GetClientRect(window, &s.client);
+      seen.push_back(s);
+    }
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  });
+  Application->Run();
+  monitor.join();
+  ASSERT_TRUE(found) << "no window appeared";
+  ASSERT_EQ(seen.size(), 4u);
+  for (const TSeen& s : seen) {
+    SCOPED_TRACE(s.ppi);
+    EXPECT_EQ(s.window.left, s.suggested.left);
+    EXPECT_EQ(s.window.top, s.suggested.top);
+    EXPECT_EQ(s.window.right, s.suggested.right);
+    EXPECT_EQ(s.window.bottom, s.suggested.bottom);
+    // The form as it starts at that DPI, its client area the window's.
+    EXPECT_EQ(s.clientWidth, vcl::MulDiv(602, s.ppi, 96));
+    EXPECT_EQ(s.clientHeight, vcl::MulDiv(401, s.ppi, 96));
+    EXPECT_EQ(s.client.right, s.clientWidth);
+    EXPECT_EQ(s.client.bottom, s.clientHeight);
+    EXPECT_EQ(s.imageLeft, vcl::MulDiv(1, s.ppi, 96));
+    // The drawing stays as it is: drawn once, at its first size.
+    EXPECT_EQ(s.bitmapWidth, 600);
+    EXPECT_EQ(s.drawings, 1);
+  }
+}
+
+}  // namespace
