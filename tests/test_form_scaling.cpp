@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "vcl/Forms.h"
-#include "vcl/HeadlessBackend.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ class TDesignedForm : public TForm {
     Top = 183;
     ClientWidth = 602;
     ClientHeight = 401;
-    Font.Height = -10;
     Image1.Left = 10;
     Image1.Top = 7;
     Image1.Width = 600;
@@ -50,13 +49,13 @@ class TDesignedForm : public TForm {
 
 TEST(ScaleToScreen, ScalesEverySizeAndPositionByTheScreensPixelsPerInch) {
   const struct {
-    int ppi, left, top, clientWidth, clientHeight, fontHeight, imageLeft, imageTop, imageWidth, imageHeight;
+    int ppi, left, top, clientWidth, clientHeight, imageLeft, imageTop, imageWidth, imageHeight;
   } cases[] = {
-      {96, 463, 183, 602, 401, -10, 10, 7, 600, 400},
-      {120, 579, 229, 753, 501, -13, 13, 9, 750, 500},
-      {144, 695, 275, 903, 602, -15, 15, 11, 900, 600},
-      {192, 926, 366, 1204, 802, -20, 20, 14, 1200, 800},
-      {97, 468, 185, 608, 405, -10, 10, 7, 606, 404},
+      {96, 463, 183, 602, 401, 10, 7, 600, 400},
+      {120, 579, 229, 753, 501, 13, 9, 750, 500},
+      {144, 695, 275, 903, 602, 15, 11, 900, 600},
+      {192, 926, 366, 1204, 802, 20, 14, 1200, 800},
+      {97, 468, 185, 608, 405, 10, 7, 606, 404},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ppi);
@@ -66,7 +65,6 @@ TEST(ScaleToScreen, ScalesEverySizeAndPositionByTheScreensPixelsPerInch) {
     EXPECT_EQ(form.Top, c.top);
     EXPECT_EQ(form.ClientWidth, c.clientWidth);
     EXPECT_EQ(form.ClientHeight, c.clientHeight);
-    EXPECT_EQ(form.Font.Height, c.fontHeight);
     EXPECT_EQ(form.Image1.Left, c.imageLeft);
     EXPECT_EQ(form.Image1.Top, c.imageTop);
     EXPECT_EQ(form.Image1.Width, c.imageWidth);
@@ -100,8 +98,8 @@ class TCreatedForm : public TDesignedForm {
 TCreatedForm* CreatedForm = nullptr;
 
 TEST(ScaleToScreen, TheApplicationScalesAFormBeforeItsCreateEvent) {
-  Application->Initialize();
-  static_cast<THeadlessBackend&>(Application->Backend()).PixelsPerInch = 144;
+  testsupport::FreshApplication fresh;
+  fresh.Backend->PixelsPerInch = 144;
   Application->CreateForm(CreatedForm);
   ASSERT_NE(CreatedForm, nullptr);
   EXPECT_EQ(CreatedForm->ClientWidth, 903);

@@ -1,5 +1,6 @@
 #include "vcl/Forms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -63,6 +64,12 @@ bool TImage::Contains(int x, int y) const {
   return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
 }
 
+TRect TImage::VisiblePart() const {
+  if (!FBitmap || FBitmap->Width() <= 0 || FBitmap->Height() <= 0 || Width <= 0 || Height <= 0)
+    return {Left, Top, Left, Top};
+  return {Left, Top, Left + std::min(FBitmap->Width(), Width), Top + std::min(FBitmap->Height(), Height)};
+}
+
 void TImage::Click() {
   if (OnClick) Application->Dispatch([this] { OnClick(this); });
 }
@@ -73,6 +80,23 @@ TImage* TForm::ImageAt(int x, int y) const {
   for (auto it = FImages.rbegin(); it != FImages.rend(); ++it)
     if ((*it)->Contains(x, y)) return *it;
   return nullptr;
+}
+
+void TForm::PaintClient(TBitmap& target) const {
+  if (target.Width() != ClientWidth || target.Height() != ClientHeight)
+    target = TBitmap(std::max(ClientWidth, 0), std::max(ClientHeight, 0), Color);
+  TCanvas canvas(target);
+  canvas.Brush.Color = Color;
+  canvas.FillRect({0, 0, ClientWidth, ClientHeight});
+  for (const TImage* image : FImages) {
+    const TRect part = image->VisiblePart();
+    const TBitmap& picture = *image->Picture();
+    // Clipped to the client area, which the image may overhang.
+    const int left = std::max(part.Left, 0), right = std::min(part.Right, target.Width());
+    for (int y = std::max(part.Top, 0); y < std::min(part.Bottom, target.Height()) && left < right; ++y)
+      std::copy(picture.Row(y - part.Top) + (left - part.Left), picture.Row(y - part.Top) + (right - part.Left),
+                target.Row(y) + left);
+  }
 }
 
 void TForm::KeyPress(char key) {
@@ -90,7 +114,6 @@ void TForm::ScaleToScreen(int screenPixelsPerInch) {
   scale(Top);
   scale(ClientWidth);
   scale(ClientHeight);
-  scale(Font.Height);
   for (TImage* image : FImages) {
     scale(image->Left);
     scale(image->Top);
@@ -111,13 +134,18 @@ TApplication::TApplication() : Title(TitleFromPath(ExecutablePath())) {}
 
 TApplication::~TApplication() = default;
 
-void TApplication::Initialize() {
+void TApplication::Initialize(std::unique_ptr<TBackend> backend) {
   rtl::InitWindowedProgram();
-  Backend();
+  FBackend = std::move(backend);
+  if (!FBackend->Open()) std::exit(EXIT_FAILURE);
 }
 
 TBackend& TApplication::Backend() {
-  if (!FBackend) FBackend = CreateDefaultBackend();
+  if (!FBackend) {
+    // A program error, not a user's: say so rather than crash.
+    std::cerr << "TApplication::Initialize was not called\n";
+    std::abort();
+  }
   return *FBackend;
 }
 

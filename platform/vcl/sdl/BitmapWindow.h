@@ -1,0 +1,37 @@
+// Shows a bitmap in an SDL window, on every SDL video driver: the one way
+// the form and the error box reach the screen.
+//
+// Where the video driver has a software framebuffer (X11) the bitmap is
+// copied into the window surface. Where it has none (SDL 2.26's Wayland
+// driver, with SDL's framebuffer acceleration turned off), a renderer's
+// streaming texture carries it: SDL's software renderer if it can, else
+// the driver's own.
+#pragma once
+
+#include <SDL.h>
+
+#include "vcl/Graphics.h"
+
+namespace vcl::sdl {
+
+class TBitmapWindow {
+ public:
+  TBitmapWindow() = default;
+  ~TBitmapWindow();
+  TBitmapWindow(const TBitmapWindow&) = delete;
+  TBitmapWindow& operator=(const TBitmapWindow&) = delete;
+
+  // Prepares `window` (which stays the caller's) for bitmaps. False, with
+  // SDL_GetError saying why, when neither way works there.
+  bool Attach(SDL_Window* window);
+  // Shows `bitmap` with its top left at the window's.
+  void Show(const TBitmap& bitmap);
+
+ private:
+  SDL_Window* FWindow = nullptr;
+  SDL_Renderer* FRenderer = nullptr;
+  SDL_Texture* FTexture = nullptr;
+  int FTextureWidth = 0, FTextureHeight = 0;
+};
+
+}  // namespace vcl::sdl
