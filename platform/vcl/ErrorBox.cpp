@@ -30,6 +30,11 @@ std::vector<std::string> WrapText(std::string_view text, const TTextFont& font, 
     const std::string_view character = c < 0x20 || c == 0x7F ? std::string_view("?") : text.substr(start, pos - start);
     std::string& line = lines.back();
     if (!line.empty() && font.TextWidth(line + std::string(character)) > width) {
+      // A space that does not fit is where the line breaks.
+      if (character == " ") {
+        lines.emplace_back();
+        continue;
+      }
       std::string rest;
       const std::size_t space = line.rfind(' ');
       if (space != std::string::npos && space > 0) {

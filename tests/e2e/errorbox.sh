@@ -207,9 +207,10 @@ python3 "$e2e_dir/xlib.py" resources "" || fail "could not clear Xft.dpi"
 
 # ------------------------------------------------- no display, dead display
 program=$(basename "$viewer")
-env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >/dev/null 2>"$work/errors"
+env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >"$work/output" 2>"$work/errors"
 status=$?
 check "without a display: exit code 1" "exit code $status" test "$status" -eq 1
+check "without a display: nothing on standard output" "$(cat -A "$work/output")" test ! -s "$work/output"
 check "without a display: our one message" "$(cat "$work/errors")" \
   test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
 # Started with no arguments at all, not even its own name (argc 0).
