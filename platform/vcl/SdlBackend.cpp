@@ -25,6 +25,7 @@
 #include "vcl/Screen.h"
 #include "vcl/SdlBackend.h"
 #include "vcl/sdl/BitmapWindow.h"
+#include "vcl/sdl/ModalBox.h"
 #include "vcl/sdl/X11.h"
 
 namespace vcl {
@@ -165,13 +166,9 @@ int TConsoleQueue::sync() {
 
 // ------------------------------------------------------------------ the form
 
-bool DismissesBox(SDL_Keycode key) {
-  return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE || key == SDLK_SPACE;
-}
-
 TRect Rect(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
-class TSdlBackend final : public TBackend {
+class TSdlBackend final : public TBackend, sdl::TModalHost {
  public:
   TSdlBackend();
   ~TSdlBackend() override;
@@ -188,7 +185,11 @@ class TSdlBackend final : public TBackend {
   bool Fail(const char* what);
   bool InitVideo();
   // The next event; meanwhile writes what the console takes.
-  bool WaitEvent(SDL_Event& event);
+  bool WaitEvent(SDL_Event& event) override;
+  // While an error box is up: the form repaints and can be closed.
+  void HostWindowEvent(const SDL_WindowEvent& event) override;
+  void Quit() override { Close(); }
+  bool Closing() const override { return FClosing; }
   void Close();
   void MouseButton(TForm& form, const SDL_MouseButtonEvent& event);
   void KeyDown(TForm& form, const SDL_KeyboardEvent& event);
@@ -435,92 +436,7 @@ bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& te
   // The box follows the screen's pixels per inch as the form does.
   const TForm* main = Application->MainForm();
   TErrorBox box(text, main != nullptr ? main->PixelsPerInch : ScreenPixelsPerInch());
-
-  // Centred over the form, or on the screen before the form is shown, and
-  // moved just enough to lie wholly on the screen.
-  const int display = FWindow != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(FWindow)) : 0;
-  SDL_Rect area{0, 0, box.Width(), box.Height()};
-  if (SDL_GetDisplayUsableBounds(display, &area) != 0) SDL_GetDisplayBounds(display, &area);
-  int centreX = area.x + area.w / 2, centreY = area.y + area.h / 2;
-  if (FWindow != nullptr && (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_SHOWN) != 0) {
-    int x, y, w, h;
-    SDL_GetWindowPosition(FWindow, &x, &y);
-    SDL_GetWindowSize(FWindow, &w, &h);
-    centreX = x + w / 2;
-    centreY = y + h / 2;
-  }
-  int x = centreX - box.Width() / 2, y = centreY - box.Height() / 2;
-  KeepInside(x, y, box.Width(), box.Height(), Rect(area));
-
-  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, box.Width(), box.Height(),
-                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
-  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
-  if (window == nullptr) return false;
-  bool shown = false;
-  {
-    sdl::TBitmapWindow boxShown;
-    if (boxShown.Attach(window)) {
-      shown = true;
-      if (FWindow != nullptr) SDL_SetWindowModalFor(window, FWindow);
-      SDL_ShowWindow(window);
-      SDL_RaiseWindow(window);
-      SDL_SetWindowInputFocus(window);
-      boxShown.Show(box.Paint(false));
-
-      const Uint32 boxId = SDL_GetWindowID(window);
-      const Uint32 formId = FWindow != nullptr ? SDL_GetWindowID(FWindow) : 0;
-      bool dismissed = false, buttonDown = false;
-      SDL_Keycode keyDown = SDLK_UNKNOWN;
-      while (!dismissed && !FClosing) {
-        SDL_Event event;
-        if (!WaitEvent(event)) break;
-        switch (event.type) {
-          case SDL_QUIT:
-            Close();
-            break;
-          case SDL_WINDOWEVENT:
-            if (event.window.windowID == boxId) {
-              if (event.window.event == SDL_WINDOWEVENT_CLOSE) dismissed = true;
-              if (event.window.event == SDL_WINDOWEVENT_EXPOSED) boxShown.Show(box.Paint(buttonDown));
-            } else if (formId != 0 && event.window.windowID == formId) {
-              if (event.window.event == SDL_WINDOWEVENT_CLOSE) Close();
-              if (event.window.event == SDL_WINDOWEVENT_EXPOSED && FForm != nullptr) Present(*FForm);
-            }
-            break;
-          case SDL_KEYDOWN:
-          case SDL_KEYUP:
-            // The box answers the release of a key pressed while it was up, so
-            // the release of the key that raised the error does not dismiss it.
-            if (event.key.windowID != boxId || !DismissesBox(event.key.keysym.sym)) break;
-            if (event.type == SDL_KEYDOWN)
-              keyDown = event.key.keysym.sym;
-            else if (keyDown == event.key.keysym.sym)
-              dismissed = true;
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (event.button.windowID == boxId && event.button.button == SDL_BUTTON_LEFT &&
-                box.OnButton(event.button.x, event.button.y)) {
-              buttonDown = true;
-              boxShown.Show(box.Paint(true));
-            }
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (event.button.windowID == boxId && event.button.button == SDL_BUTTON_LEFT && buttonDown) {
-              buttonDown = false;
-              boxShown.Show(box.Paint(false));
-              if (box.OnButton(event.button.x, event.button.y)) dismissed = true;
-            }
-            break;
-          default:
-            // Input to the form is dropped: the box is modal.
-            break;
-        }
-      }
-    }
-  }
-  SDL_DestroyWindow(window);
-  if (!shown) return false;
+  if (!sdl::ShowModalBox(*this, FWindow, caption, box)) return false;
   // What reached the form meanwhile does not count either.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
@@ -531,6 +447,12 @@ bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& te
     SDL_SetWindowInputFocus(FWindow);
   }
   return true;
+}
+
+void TSdlBackend::HostWindowEvent(const SDL_WindowEvent& event) {
+  if (FWindow == nullptr || event.windowID != SDL_GetWindowID(FWindow)) return;
+  if (event.event == SDL_WINDOWEVENT_CLOSE) Close();
+  if (event.event == SDL_WINDOWEVENT_EXPOSED && FForm != nullptr) Present(*FForm);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 //    before the form exists; without one it says so and nothing else.
 //  - Shows the main form in one window of fixed client size, kept inside the
 //    screen's usable area (the shared rule of Screen.h). Bitmaps reach the
-//    screen through the window surface where the video driver has one and a
-//    software renderer's streaming texture where not (Wayland); no GPU.
+//    screen through the window surface where the video driver has one (X11, no
+//    GPU) and a renderer's streaming texture where not (Wayland).
 //    The form is presented on expose and after every event handler.
 //  - Translates the left button and keys into the shared rules of Input.h:
 //    SDL's press count marks double clicks, X11's key state tells AltGr

@@ -10,8 +10,7 @@ TBitmapWindow::~TBitmapWindow() {
 bool TBitmapWindow::Attach(SDL_Window* window) {
   FWindow = window;
   if (SDL_GetWindowSurface(window) != nullptr) return true;
-  FRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (FRenderer == nullptr) FRenderer = SDL_CreateRenderer(window, -1, 0);
+  FRenderer = SDL_CreateRenderer(window, -1, 0);
   return FRenderer != nullptr;
 }
 

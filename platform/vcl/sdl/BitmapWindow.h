@@ -2,10 +2,12 @@
 // the form and the error box reach the screen.
 //
 // Where the video driver has a software framebuffer (X11) the bitmap is
-// copied into the window surface. Where it has none (SDL 2.26's Wayland
-// driver, with SDL's framebuffer acceleration turned off), a renderer's
-// streaming texture carries it: SDL's software renderer if it can, else
-// the driver's own.
+// copied into the window surface, as fast to start as anything. Where it has
+// none (SDL 2.26's Wayland driver, with SDL's framebuffer acceleration
+// turned off) a streaming texture of the driver's renderer carries it: SDL's
+// software renderer draws into the window surface too, so it is no help
+// there (measured under weston 10), and the renderer is OpenGL, which Mesa
+// runs in software where there is no GPU.
 #pragma once
 
 #include <SDL.h>
