@@ -128,31 +128,31 @@ TEST(Screen, AWindowIsMovedJustEnoughToLieInTheArea) {
   }
 }
 
-// The control shows the top left of a larger picture; the form's colour is
-// around the images.
-TEST(Images, ShowTheTopLeftOfALargerPictureOverTheFormsColour) {
+// The control shows the top left of a larger picture, and all of a smaller
+// one; nothing before its canvas is in use.
+TEST(Images, ShowTheTopLeftOfALargerPicture) {
   TTwoImages form;
-  form.Color = clBtnFace;
-  EXPECT_EQ(form.Over.VisiblePart().Left, form.Over.VisiblePart().Right);
-  form.Under.Canvas();  // 20 x 10, white
-  form.Over.Canvas().SetPixel(0, 0, clRed);  // 10 x 5
-  form.Over.Width = 6;
-  form.Over.Height = 8;
-  const TRect part = form.Over.VisiblePart();
-  EXPECT_EQ(part.Left, 10);
-  EXPECT_EQ(part.Top, 0);
-  EXPECT_EQ(part.Right, 16);
-  EXPECT_EQ(part.Bottom, 5);
-  TBitmap client;
-  form.PaintClient(client);
-  ASSERT_EQ(client.Width(), 30);
-  ASSERT_EQ(client.Height(), 20);
-  EXPECT_EQ(client.At(10, 0), clRed);
-  EXPECT_EQ(client.At(15, 4), clWhite);
-  EXPECT_EQ(client.At(16, 0), clWhite);   // the image below
-  EXPECT_EQ(client.At(19, 9), clWhite);
-  EXPECT_EQ(client.At(20, 0), clBtnFace);
-  EXPECT_EQ(client.At(0, 10), clBtnFace);
+  const TRect none = form.Over.VisiblePart();
+  EXPECT_EQ(none.Left, none.Right);
+  form.Over.Canvas();  // 10 x 5 at (10, 0)
+  const struct {
+    int width, height;
+    TRect part;
+  } cases[] = {
+      {10, 5, {10, 0, 20, 5}},  // as large as the picture
+      {6, 8, {10, 0, 16, 5}},   // narrower, taller
+      {12, 3, {10, 0, 20, 3}},  // wider, lower
+      {0, 5, {10, 0, 10, 0}},   // no room at all
+  };
+  for (const auto& c : cases) {
+    form.Over.Width = c.width;
+    form.Over.Height = c.height;
+    const TRect part = form.Over.VisiblePart();
+    EXPECT_EQ(part.Left, c.part.Left) << c.width << "x" << c.height;
+    EXPECT_EQ(part.Top, c.part.Top) << c.width << "x" << c.height;
+    EXPECT_EQ(part.Right, c.part.Right) << c.width << "x" << c.height;
+    EXPECT_EQ(part.Bottom, c.part.Bottom) << c.width << "x" << c.height;
+  }
 }
 
 }  // namespace

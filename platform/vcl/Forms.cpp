@@ -82,23 +82,6 @@ TImage* TForm::ImageAt(int x, int y) const {
   return nullptr;
 }
 
-void TForm::PaintClient(TBitmap& target) const {
-  if (target.Width() != ClientWidth || target.Height() != ClientHeight)
-    target = TBitmap(std::max(ClientWidth, 0), std::max(ClientHeight, 0), Color);
-  TCanvas canvas(target);
-  canvas.Brush.Color = Color;
-  canvas.FillRect({0, 0, ClientWidth, ClientHeight});
-  for (const TImage* image : FImages) {
-    const TRect part = image->VisiblePart();
-    const TBitmap& picture = *image->Picture();
-    // Clipped to the client area, which the image may overhang.
-    const int left = std::max(part.Left, 0), right = std::min(part.Right, target.Width());
-    for (int y = std::max(part.Top, 0); y < std::min(part.Bottom, target.Height()) && left < right; ++y)
-      std::copy(picture.Row(y - part.Top) + (left - part.Left), picture.Row(y - part.Top) + (right - part.Left),
-                target.Row(y) + left);
-  }
-}
-
 void TForm::KeyPress(char key) {
   if (OnKeyPress)
     Application->Dispatch([this, key] {

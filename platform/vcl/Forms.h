@@ -78,9 +78,6 @@ class TForm : public TObject {
   // The topmost image at a client point (later images lie above earlier
   // ones), or null.
   TImage* ImageAt(int x, int y) const;
-  // Paints the client area as it shows on screen into `target` (resized to
-  // the client size): the form's colour with the images' pictures on top.
-  void PaintClient(TBitmap& target) const;
 
   // Called by a backend for a character that the window received.
   void KeyPress(char key);

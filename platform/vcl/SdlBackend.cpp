@@ -13,6 +13,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -203,8 +204,6 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   bool FVideo = false;
   SDL_Window* FWindow = nullptr;
   sdl::TBitmapWindow FShown;
-  // The form's client area as it shows, composed before each presentation.
-  TBitmap FClient;
   TForm* FForm = nullptr;
   bool FClosing = false;
   TClickTracker FClicks;
@@ -424,8 +423,10 @@ void TSdlBackend::Present(TForm& form) {
   FOutput.clear();
   if (FWindow == nullptr || FClosing) return;
   TMaskedFaults masked;
-  form.PaintClient(FClient);
-  FShown.Show(FClient);
+  std::vector<sdl::TBitmapWindow::TPart> parts;
+  for (const TImage* image : form.Images())
+    if (const TRect part = image->VisiblePart(); part.Left < part.Right) parts.push_back({image->Picture(), part});
+  FShown.Show(form.Color, parts);
 }
 
 int TSdlBackend::ScreenPixelsPerInch() { return ScreenPixelsPerInchFrom(sdl::XftDpi()); }
