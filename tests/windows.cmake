@@ -69,6 +69,12 @@ if(LENS_BUILD_VIEWER)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/dpi.sh $<TARGET_FILE:lensview>)
   set_tests_properties(viewer_windows_dpi PROPERTIES TIMEOUT 300)
+  # Below 96 pixels per inch the form keeps its designed size, as on Linux:
+  # the window, the picture and the reports of 96.
+  add_test(NAME viewer_windows_72dpi
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi72
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/viewer.sh $<TARGET_FILE:lensview>)
+  set_tests_properties(viewer_windows_72dpi PROPERTIES TIMEOUT 300 ENVIRONMENT LENS_E2E_LOG_PIXELS=72)
 endif()
 
 # The installer, where makensis is there to make it.
