@@ -10,6 +10,7 @@
 #include <streambuf>
 
 #include "Unit1.h"
+#include "vcl/HeadlessBackend.h"
 #include "Wiskunde.h"
 #include "rtl/Console.h"
 
@@ -28,7 +29,7 @@ void EnsureForm() {
   static std::ostream reports(&discard);
   if (Form1 != nullptr) return;
   rtl::SetOutput(&reports);
-  vcl::Application->Initialize();
+  vcl::Application->Initialize(std::make_unique<vcl::THeadlessBackend>());
   vcl::Application->CreateForm(Form1);
 }
 

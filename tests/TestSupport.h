@@ -1,8 +1,10 @@
 // What several unit tests need: an expected runtime error, captured console
-// output, and a pixel-by-pixel picture comparison. Portable: no system calls.
+// output, a pixel-by-pixel picture comparison and a fresh application on a
+// headless backend. Portable: no system calls.
 #pragma once
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,6 +13,8 @@
 
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
+#include "vcl/Forms.h"
+#include "vcl/HeadlessBackend.h"
 
 namespace testsupport {
 
@@ -106,5 +110,27 @@ testing::AssertionResult SamePicture(const Bitmap& got, const Bitmap& want) {
                                            << static_cast<unsigned long>(want.At(x, y));
   return testing::AssertionSuccess();
 }
+
+// While it lives, the program's Application is a fresh one of its own, on a
+// headless backend the test holds: no form, no error box, no presentation
+// carries over from another test.
+class FreshApplication {
+ public:
+  FreshApplication() : FPrevious(vcl::Application) {
+    auto backend = std::make_unique<vcl::THeadlessBackend>();
+    Backend = backend.get();
+    vcl::Application = &FApplication;
+    FApplication.Initialize(std::move(backend));
+  }
+  ~FreshApplication() { vcl::Application = FPrevious; }
+  FreshApplication(const FreshApplication&) = delete;
+  FreshApplication& operator=(const FreshApplication&) = delete;
+
+  vcl::THeadlessBackend* Backend;
+
+ private:
+  vcl::TApplication* FPrevious;
+  vcl::TApplication FApplication;
+};
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "rtl/CommandLine.h"
+#include "rtl/Program.h"
 
 namespace {
 
@@ -66,6 +67,33 @@ TEST(CommandLineTest, AnUnwritableRefusalIsStillAUsageError) {
   testsupport::FailingOutput err;
   EXPECT_EQ(rtl::AnswerCommandLine(2, args, Program, out, err), 2);
   EXPECT_EQ(out.str(), "");
+}
+
+// Messages start with the name the program was started by, on both systems.
+TEST(ProgramName, IsTheFileNameStartedByWithoutFolderOrExe) {
+  const struct {
+    const char* argv0;
+    const char* name;
+  } cases[] = {
+      {"lensview", "lensview"},
+      {"/usr/bin/lensview", "lensview"},
+      {"./lv", "lv"},
+      {"C:\\Lens\\lensview.exe", "lensview"},
+      {"Z:\\tmp\\LENSVIEW.EXE", "LENSVIEW"},
+      {"lens.view", "lens.view"},
+      {".exe", ".exe"},
+  };
+  for (const auto& c : cases) {
+    rtl::SetInvocationName(c.argv0);
+    EXPECT_EQ(rtl::ProgramName(), c.name) << c.argv0;
+  }
+  // Started without a name: the executable's own.
+  rtl::SetInvocationName(nullptr);
+  std::string path = rtl::ExecutablePath();
+  path = path.substr(path.find_last_of("/\\") + 1);
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0) path.resize(path.size() - 4);
+  EXPECT_EQ(rtl::ProgramName(), path);
+  EXPECT_EQ(path.rfind("test_commandline", 0), 0u);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "vcl/Forms.h"
-#include "vcl/HeadlessBackend.h"
 
 namespace {
 
@@ -40,7 +40,6 @@ class TDesignedForm : public TForm {
     Top = 183;
     ClientWidth = 602;
     ClientHeight = 401;
-    Font.Height = -10;
     Image1.Left = 10;
     Image1.Top = 7;
     Image1.Width = 600;
@@ -51,13 +50,13 @@ class TDesignedForm : public TForm {
 
 TEST(ScaleToScreen, ScalesEverySizeAndPositionByTheScreensPixelsPerInch) {
   const struct {
-    int ppi, left, top, clientWidth, clientHeight, fontHeight, imageLeft, imageTop, imageWidth, imageHeight;
+    int ppi, left, top, clientWidth, clientHeight, imageLeft, imageTop, imageWidth, imageHeight;
   } cases[] = {
-      {96, 463, 183, 602, 401, -10, 10, 7, 600, 400},
-      {120, 579, 229, 753, 501, -13, 13, 9, 750, 500},
-      {144, 695, 275, 903, 602, -15, 15, 11, 900, 600},
-      {192, 926, 366, 1204, 802, -20, 20, 14, 1200, 800},
-      {97, 468, 185, 608, 405, -10, 10, 7, 606, 404},
+      {96, 463, 183, 602, 401, 10, 7, 600, 400},
+      {120, 579, 229, 753, 501, 13, 9, 750, 500},
+      {144, 695, 275, 903, 602, 15, 11, 900, 600},
+      {192, 926, 366, 1204, 802, 20, 14, 1200, 800},
+      {97, 468, 185, 608, 405, 10, 7, 606, 404},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ppi);
@@ -67,7 +66,6 @@ TEST(ScaleToScreen, ScalesEverySizeAndPositionByTheScreensPixelsPerInch) {
     EXPECT_EQ(form.Top, c.top);
     EXPECT_EQ(form.ClientWidth, c.clientWidth);
     EXPECT_EQ(form.ClientHeight, c.clientHeight);
-    EXPECT_EQ(form.Font.Height, c.fontHeight);
     EXPECT_EQ(form.Image1.Left, c.imageLeft);
     EXPECT_EQ(form.Image1.Top, c.imageTop);
     EXPECT_EQ(form.Image1.Width, c.imageWidth);
@@ -114,7 +112,6 @@ TEST(ScaleToScreen, RescalesFromTheDesignSoEveryDpiGivesItsStartUpSizes) {
         EXPECT_EQ(form.Top, startUp.Top);
         EXPECT_EQ(form.ClientWidth, startUp.ClientWidth);
         EXPECT_EQ(form.ClientHeight, startUp.ClientHeight);
-        EXPECT_EQ(form.Font.Height, startUp.Font.Height);
         EXPECT_EQ(form.Image1.Left, startUp.Image1.Left);
         EXPECT_EQ(form.Image1.Top, startUp.Image1.Top);
         if (drawn) {
@@ -149,8 +146,8 @@ class TCreatedForm : public TDesignedForm {
 TCreatedForm* CreatedForm = nullptr;
 
 TEST(ScaleToScreen, TheApplicationScalesAFormBeforeItsCreateEvent) {
-  Application->Initialize();
-  static_cast<THeadlessBackend&>(Application->Backend()).PixelsPerInch = 144;
+  testsupport::FreshApplication fresh;
+  fresh.Backend->PixelsPerInch = 144;
   Application->CreateForm(CreatedForm);
   ASSERT_NE(CreatedForm, nullptr);
   EXPECT_EQ(CreatedForm->ClientWidth, 903);

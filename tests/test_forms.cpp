@@ -12,7 +12,6 @@
 #include "TestSupport.h"
 #include "rtl/Errors.h"
 #include "vcl/Forms.h"
-#include "vcl/HeadlessBackend.h"
 
 namespace {
 
@@ -84,16 +83,12 @@ constexpr int Faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 class DispatchTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (TestForm != nullptr) return;
-    Application->Initialize();
-    Application->CreateForm(TestForm);
-  }
-  void TearDown() override {
-    TestForm->Image1.OnClick = nullptr;
-    TestForm->OnKeyPress = nullptr;
-  }
-  static THeadlessBackend& Backend() { return static_cast<THeadlessBackend&>(Application->Backend()); }
+  DispatchTest() { Application->CreateForm(TestForm); }
+  ~DispatchTest() override { TestForm = nullptr; }
+  THeadlessBackend& Backend() { return *FFresh.Backend; }
+
+ private:
+  testsupport::FreshApplication FFresh;
 };
 
 TEST_F(DispatchTest, RunsHandlersWithFaultsUnmaskedAndPresentsTheFormAfterwards) {

@@ -66,15 +66,12 @@ struct Expected {
   }
 };
 
-// Creates the viewer's form once, on the headless backend, with the console
-// output captured.
+// Creates the viewer's form afresh for every test, on a headless backend,
+// with the console output captured.
 class ViewerTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (Form1 != nullptr) return;
-    Application->Initialize();
-    FirstReport = testsupport::Captured([] { Application->CreateForm(Form1); });
-  }
+  ViewerTest() { FirstReport = testsupport::Captured([] { Application->CreateForm(Form1); }); }
+  ~ViewerTest() override { Form1 = nullptr; }
 
   static std::string Draw(int d) {
     return testsupport::Captured([d] {
@@ -85,7 +82,8 @@ class ViewerTest : public testing::Test {
 
   static const TBitmap& Picture() { return *Form1->Image1.Picture(); }
 
-  static inline std::string FirstReport;
+  testsupport::FreshApplication Fresh;
+  std::string FirstReport;
 };
 
 class SceneTest : public ViewerTest, public testing::WithParamInterface<int> {};
@@ -205,8 +203,6 @@ TEST_F(ViewerTest, ClicksAndKeysWalkTheDistanceCycle) {
     });
     EXPECT_EQ(report, Expected(d).Report()) << "step " << step;
   }
-  // Leave the cycle where a fresh start expects it.
-  testsupport::Captured([] { Form1->starten(Form1); });
 }
 
 TEST_F(ViewerTest, ClearImageWhitensTheWholeImage) {

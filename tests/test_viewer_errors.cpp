@@ -11,7 +11,6 @@
 #include "TestSupport.h"
 #include "Unit1.h"
 #include "rtl/Console.h"
-#include "vcl/HeadlessBackend.h"
 
 namespace {
 
@@ -20,9 +19,9 @@ using namespace vcl;
 using testsupport::Captured;
 
 TEST(ViewerErrors, AFailedWriteIsShownAndTheSameDistanceIsDrawnNext) {
-  Application->Initialize();
+  testsupport::FreshApplication fresh;
   Captured([] { Application->CreateForm(Form1); });
-  auto& backend = static_cast<THeadlessBackend&>(Application->Backend());
+  THeadlessBackend& backend = *fresh.Backend;
 
   // Clicks the image and checks that it draws distance `d` as a fresh drawing would.
   auto expectClickDraws = [](int d) {
@@ -53,6 +52,7 @@ TEST(ViewerErrors, AFailedWriteIsShownAndTheSameDistanceIsDrawnNext) {
   expectClickDraws(240);
   expectClickDraws(210);
   EXPECT_EQ(backend.ErrorBoxes.size(), 1u);
+  Form1 = nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "vcl/Forms.h"
+#include "vcl/Win32Backend.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -55,7 +56,7 @@ struct TSeen {
 };
 
 TEST(Win32Backend, TakesTheSuggestedRectangleAndScalesTheFormAgainOnADpiChange) {
-  Application->Initialize();
+  Application->Initialize(vcl::CreateWin32Backend());
   // Started at the system's DPI, which the wine prefix sets to 96.
   Application->CreateForm(Form);
   ASSERT_EQ(Form->PixelsPerInch, 96);

@@ -103,6 +103,12 @@ if(LENS_BUILD_VIEWER)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x11-windows.sh $<TARGET_FILE:test_win32_dpi>)
   set_tests_properties(viewer_windows_dpi_change PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine-x11)
+  # Below 96 pixels per inch the form keeps its designed size, as on Linux:
+  # the window, the picture and the reports of 96.
+  add_test(NAME viewer_windows_72dpi
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi72
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/viewer.sh $<TARGET_FILE:lensview>)
+  set_tests_properties(viewer_windows_72dpi PROPERTIES TIMEOUT 300 ENVIRONMENT LENS_E2E_LOG_PIXELS=72)
 endif()
 
 # The installer, where makensis is there to make it.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <png.h>
@@ -36,6 +37,26 @@ bool WritePng(const vcl::TBitmap& bitmap, const std::string& path, vcl::TColor t
   if (!written) std::fprintf(stderr, "WritePng %s: %s\n", path.c_str(), image.message);
   png_image_free(&image);
   return written;
+}
+
+bool ReadPng(const std::string& path, vcl::TBitmap& bitmap) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return false;
+  }
+  vcl::TBitmap read(static_cast<int>(image.width), static_cast<int>(image.height));
+  const std::uint8_t* pixel = rgb.data();
+  for (int y = 0; y < read.Height(); ++y)
+    for (int x = 0; x < read.Width(); ++x, pixel += 3)
+      read.At(x, y) = pixel[0] | static_cast<vcl::TColor>(pixel[1]) << 8 | static_cast<vcl::TColor>(pixel[2]) << 16;
+  bitmap = std::move(read);
+  return true;
 }
 
 std::string PngDir() {

@@ -1,5 +1,6 @@
-// Writes bitmaps to PNG files: the application icon, and pictures of what a
-// test drew so a developer can look at them.
+// Writes bitmaps to PNG files (the application icon, and pictures of what a
+// test drew so a developer can look at them) and reads the pictures tests
+// compare with.
 #pragma once
 
 #include <string>
@@ -12,6 +13,10 @@ namespace pngfile {
 // Pixels of the colour `transparent` become fully transparent (an RGBA file);
 // with clNone the file is plain RGB.
 bool WritePng(const vcl::TBitmap& bitmap, const std::string& path, vcl::TColor transparent = vcl::clNone);
+
+// Reads an 8-bit RGB or RGBA PNG into `bitmap` (alpha dropped); false, with
+// the bitmap untouched, when the file cannot be read.
+bool ReadPng(const std::string& path, vcl::TBitmap& bitmap);
 
 // The directory named by the environment variable LENS_PNG_DIR, or "".
 std::string PngDir();

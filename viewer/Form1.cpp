@@ -13,10 +13,7 @@ void LoadForm1(TForm1& form) {
   form.ClientWidth = 602;
   form.ClientHeight = 401;
   form.Color = clBtnFace;
-  form.Font = {DEFAULT_CHARSET, clWindowText, -10, "MS Sans Serif", false, false, false};
-  form.OldCreateOrder = false;
   form.PixelsPerInch = 96;
-  form.TextHeight = 13;
   form.OnCreate = [&form](TObject* Sender) { form.starten(Sender); };
   form.OnKeyPress = [&form](TObject* Sender, char& Key) { form.nogmaals(Sender, Key); };
 

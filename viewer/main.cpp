@@ -2,6 +2,11 @@
 // calculated; every click or key steps the distance between the centres.
 #include "Unit1.h"
 #include "rtl/CommandLine.h"
+#ifdef _WIN32
+#include "vcl/Win32Backend.h"
+#else
+#include "vcl/SdlBackend.h"
+#endif
 
 namespace {
 
@@ -20,7 +25,11 @@ constexpr rtl::ProgramText Program{"lensview",
 
 int main(int argc, char** argv) {
   if (const int code = rtl::AnswerCommandLine(argc, argv, Program); code >= 0) return code;
-  vcl::Application->Initialize();
+#ifdef _WIN32
+  vcl::Application->Initialize(vcl::CreateWin32Backend());
+#else
+  vcl::Application->Initialize(vcl::CreateSdlBackend());
+#endif
   vcl::Application->CreateForm(Form1);
   vcl::Application->Run();
   return 0;

@@ -4,6 +4,7 @@
 
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
+#include "rtl/Program.h"
 
 #ifndef LENS_VERSION
 #error "LENS_VERSION must be defined by the build"
@@ -29,6 +30,7 @@ std::string_view ProjectVersion() { return LENS_VERSION; }
 
 int AnswerCommandLine(int argc, const char* const* argv, const ProgramText& program, std::ostream& out,
                       std::ostream& err) {
+  SetInvocationName(argc > 0 ? argv[0] : nullptr);
   if (argc < 2) return -1;
   // The first argument decides, as with GNU programs, which act on --help or
   // --version as soon as they meet it and stop at the first unknown option.

@@ -40,8 +40,6 @@ void WriteErrorLine(int code, std::uintptr_t address) {
   if (!sys::WriteAll(1, line, n)) sys::WriteAll(2, line, n);
 }
 
-std::uintptr_t Relative(std::uintptr_t address) { return address - sys::ImageBase(); }
-
 }  // namespace
 
 namespace sys {
@@ -61,6 +59,8 @@ void HaltNow(int code, std::uintptr_t address) {
   WriteErrorLine(code, address);
   std::_Exit(code);
 }
+
+std::uintptr_t Relative(std::uintptr_t address) { return address - ImageBase(); }
 
 }  // namespace sys
 
@@ -84,7 +84,7 @@ std::string ErrorMessage(int code) {
 }
 
 void RunErrorAt(int code, const void* address) {
-  throw ERuntimeError(code, Relative(reinterpret_cast<std::uintptr_t>(address)));
+  throw ERuntimeError(code, sys::Relative(reinterpret_cast<std::uintptr_t>(address)));
 }
 
 void RunError(int code) { RunErrorAt(code, __builtin_return_address(0)); }

@@ -26,4 +26,14 @@ void HoldOwnConsole(std::istream& in, std::ostream& out);
 // The same, told whether the console is the program's own.
 void HoldOwnConsole(bool ownsConsole, std::istream& in, std::ostream& out);
 
+// Notes the name the program was started by (argv[0], null when it was
+// started without one); AnswerCommandLine does so.
+void SetInvocationName(const char* name);
+
+// The name messages start with, as GNU programs name themselves: the file
+// name the program was started by, without its folder; started without any
+// (argc 0), the executable's own. A final ".exe" is left off, so the name is
+// the same on Windows.
+std::string ProgramName();
+
 }  // namespace rtl

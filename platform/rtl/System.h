@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+
+#include "rtl/Errors.h"
 
 namespace rtl::sys {
 
@@ -44,5 +47,30 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // `code`. `address` is already relative to the image base. Allocates
 // nothing, so a fault handler may call it.
 [[noreturn]] void HaltNow(int code, std::uintptr_t address);
+
+// A code address relative to the image base, as error lines show it.
+std::uintptr_t Relative(std::uintptr_t address);
+
+// What Protect does once its jump target `here` is set: runs `body` with
+// faults unmasked and `here` as the innermost guard, then makes `outer` the
+// guard again and masks faults when no Protect is left, also when `body`
+// throws. A fault jumps out of this frame to `here`, in Protect's.
+template <class Target>
+void RunGuarded(Target* volatile& guard, Target* here, Target* outer, const std::function<void()>& body) {
+  guard = here;
+  UnmaskFloatFaults();
+  try {
+    body();
+    // Let a pending x87 fault of the body's last store strike while this
+    // guard still catches it.
+    asm volatile("fwait");
+  } catch (...) {
+    guard = outer;
+    if (outer == nullptr) MaskFloatFaults();
+    throw;
+  }
+  guard = outer;
+  if (outer == nullptr) MaskFloatFaults();
+}
 
 }  // namespace rtl::sys

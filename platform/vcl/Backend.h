@@ -1,9 +1,15 @@
 // The window-system side of the component-library stand-in.
 //
-// A backend shows the main form, presents image bitmaps, turns raw input into
-// TImage::Click and TForm::KeyPress calls, and shows error boxes. The program
-// links exactly one backend, which supplies CreateDefaultBackend: the SDL
-// backend for the real programs, the headless one for unit tests.
+// A backend connects to the display, shows the main form, presents image
+// bitmaps, translates raw input into TImage::Click and TForm::KeyPress calls
+// (through the shared rules of Input.h) and shows error boxes. The program's
+// main chooses one and hands it to TApplication::Initialize:
+//  - SdlBackend.h: SDL2, for Linux desktops (X11 and Wayland);
+//  - Win32Backend.h: the Windows user interface;
+//  - HeadlessBackend.h: no window at all, for tests.
+// What both desktops must agree on (clicks, which keys count, the ppi rule,
+// window placement, the visible part of an image) is decided in the portable
+// core, not here.
 #pragma once
 
 #include <memory>
@@ -17,6 +23,9 @@ class TBackend {
  public:
   virtual ~TBackend() = default;
 
+  // Connects to the display, before any form exists. Returns false, after
+  // saying why on standard error (and nothing else), when there is none.
+  virtual bool Open() = 0;
   // Shows `form` and runs its event loop until the window is closed. Returns
   // false, after saying why on standard error, when no window could be shown.
   virtual bool Run(TForm& form) = 0;
@@ -29,7 +38,5 @@ class TBackend {
   // designed at 96 and scaled to it before their create event runs.
   virtual int ScreenPixelsPerInch() { return 96; }
 };
-
-std::unique_ptr<TBackend> CreateDefaultBackend();
 
 }  // namespace vcl

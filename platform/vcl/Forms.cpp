@@ -1,5 +1,6 @@
 #include "vcl/Forms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -63,6 +64,12 @@ bool TImage::Contains(int x, int y) const {
   return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
 }
 
+TRect TImage::VisiblePart() const {
+  if (!FBitmap || FBitmap->Width() <= 0 || FBitmap->Height() <= 0 || Width <= 0 || Height <= 0)
+    return {Left, Top, Left, Top};
+  return {Left, Top, Left + std::min(FBitmap->Width(), Width), Top + std::min(FBitmap->Height(), Height)};
+}
+
 void TImage::Click() {
   if (OnClick) Application->Dispatch([this] { OnClick(this); });
 }
@@ -86,7 +93,7 @@ void TForm::KeyPress(char key) {
 void TForm::ScaleToScreen(int screenPixelsPerInch) {
   if (screenPixelsPerInch <= 0 || PixelsPerInch <= 0 || screenPixelsPerInch == PixelsPerInch) return;
   if (!FDesign) {
-    FDesign = TDesign{PixelsPerInch, Left, Top, ClientWidth, ClientHeight, Font.Height, {}};
+    FDesign = TDesign{PixelsPerInch, Left, Top, ClientWidth, ClientHeight, {}};
     for (const TImage* image : FImages)
       FDesign->Images.push_back({image->Left, image->Top, image->Width, image->Height});
   }
@@ -96,7 +103,6 @@ void TForm::ScaleToScreen(int screenPixelsPerInch) {
   Top = scaled(design.Top);
   ClientWidth = scaled(design.ClientWidth);
   ClientHeight = scaled(design.ClientHeight);
-  Font.Height = scaled(design.FontHeight);
   // Images are registered by the form's constructor, before any scaling.
   for (std::size_t k = 0; k < FImages.size() && k < design.Images.size(); ++k) {
     TImage& image = *FImages[k];
@@ -120,13 +126,18 @@ TApplication::TApplication() : Title(TitleFromPath(ExecutablePath())) {}
 
 TApplication::~TApplication() = default;
 
-void TApplication::Initialize() {
+void TApplication::Initialize(std::unique_ptr<TBackend> backend) {
   rtl::InitWindowedProgram();
-  Backend();
+  FBackend = std::move(backend);
+  if (!FBackend->Open()) std::exit(EXIT_FAILURE);
 }
 
 TBackend& TApplication::Backend() {
-  if (!FBackend) FBackend = CreateDefaultBackend();
+  if (!FBackend) {
+    // A program error, not a user's: say so rather than crash.
+    std::cerr << "TApplication::Initialize was not called\n";
+    std::abort();
+  }
   return *FBackend;
 }
 

@@ -34,17 +34,6 @@ using TBorderIcons = std::set<TBorderIcon>;
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 using enum TFormBorderStyle;
 
-enum class TFontCharset { DEFAULT_CHARSET, ANSI_CHARSET };
-using enum TFontCharset;
-
-struct TFont {
-  TFontCharset Charset = DEFAULT_CHARSET;
-  TColor Color = clWindowText;
-  int Height = -11;
-  std::string Name = "MS Sans Serif";
-  bool Bold = false, Italic = false, Underline = false;
-};
-
 class TImage : public TObject {
  public:
   int Left = 0, Top = 0, Width = 105, Height = 105;
@@ -58,6 +47,10 @@ class TImage : public TObject {
 
   // True when the client point (x, y) of the form lies on the image.
   bool Contains(int x, int y) const;
+  // The part of the form the picture shows, in client coordinates: the
+  // control shows the top left of a picture larger than itself. Empty
+  // (Left == Right) before the canvas was first used.
+  TRect VisiblePart() const;
 
   // Called by a backend for a completed left click over the image.
   void Click();
@@ -77,10 +70,7 @@ class TForm : public TObject {
   TBorderIcons BorderIcons{biSystemMenu, biMinimize, biMaximize};
   TFormBorderStyle BorderStyle = bsSizeable;
   TColor Color = clBtnFace;
-  TFont Font;
-  bool OldCreateOrder = false;
   int PixelsPerInch = 96;
-  int TextHeight = 13;
   TNotifyEvent OnCreate;
   TKeyPressEvent OnKeyPress;
 
@@ -118,7 +108,7 @@ class TForm : public TObject {
     int Left, Top, Width, Height;
   };
   struct TDesign {
-    int PixelsPerInch, Left, Top, ClientWidth, ClientHeight, FontHeight;
+    int PixelsPerInch, Left, Top, ClientWidth, ClientHeight;
     std::vector<TImageDesign> Images;
   };
   // Empty until the first scaling.
@@ -136,7 +126,10 @@ class TApplication : public TObject {
   // folder, cut at its first ".", lower-cased after its first character.
   std::string Title;
 
-  void Initialize();
+  // Hands the application the backend that shows its forms (the program's
+  // main chooses it) and opens the display. When that fails the backend has
+  // said why and the program ends with exit code 1, before any form exists.
+  void Initialize(std::unique_ptr<TBackend> backend);
 
   // Creates the form, stores it in `reference` before its create event runs,
   // and makes the first form created the main form.
@@ -161,6 +154,7 @@ class TApplication : public TObject {
   void ShowException(const std::string& message);
 
   TForm* MainForm() const { return FMainForm; }
+  // The backend handed to Initialize.
   TBackend& Backend();
 
  private:
@@ -172,7 +166,8 @@ class TApplication : public TObject {
   TForm* FMainForm = nullptr;
 };
 
-// The one application object of the program, created on first use.
+// The program's application object. Tests point it at an application of
+// their own for a fresh start.
 extern TApplication* Application;
 
 // number * numerator / denominator in 64 bits, rounded half away from zero;

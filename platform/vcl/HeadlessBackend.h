@@ -1,9 +1,10 @@
-// A backend without a window, for unit tests.
+// A backend without a window, for tests.
 //
-// It shows nothing and runs no event loop; it counts presentations,
-// records the error boxes it was asked to show, answers the screen's pixels
-// per inch that a test sets, so tests can drive a form
-// through TImage::Click and TForm::KeyPress and check what a user would see.
+// What it does: counts presentations, records the error boxes it was asked
+// to show and answers the screen's pixels per inch that a test sets, so a
+// test drives a form through TImage::Click and TForm::KeyPress and checks
+// what a user would see.
+// What it does not do: open a display, show anything, run an event loop.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ class THeadlessBackend : public TBackend {
     std::string Caption, Text;
   };
 
+  bool Open() override { return true; }
   bool Run(TForm&) override { return true; }
   void Present(TForm&) override { ++Presented; }
   bool ShowErrorBox(const std::string& caption, const std::string& text) override {

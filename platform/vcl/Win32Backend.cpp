@@ -1,35 +1,5 @@
 // Win32 backend of the component-library stand-in; the only file that knows
-// the Windows user interface.
-//
-// What it does:
-//  - Shows the main form in one window whose styles come from the form's
-//    BorderStyle and BorderIcons, with the form's client size (through
-//    AdjustWindowRectEx), at the designed position kept inside the work
-//    area. The background is the form's colour (the system's button face for
-//    clBtnFace), the image bitmaps are drawn over it in WM_PAINT.
-//  - Clicks: the left button pressed and released over the same image. The
-//    class asks for double clicks, so the second press of a double click
-//    arrives as WM_LBUTTONDBLCLK and is not a click; a third press is again
-//    WM_LBUTTONDOWN. Other buttons do nothing.
-//  - Characters arrive as WM_CHAR (Enter, Escape, Backspace and Ctrl with a
-//    letter included); Tab, Alt combinations (WM_SYSCHAR) and keys without a
-//    character do nothing.
-//  - Error boxes are MessageBox with the error icon, modal to the window;
-//    input given to the form while a box is up is dropped.
-//  - Closing the window ends the event loop.
-//  - The screen's pixels per inch from the system; the portable core scales
-//    the form by it. The manifest (dist/windows/lens.manifest) declares the
-//    program aware of each monitor's DPI: moved to a monitor of another DPI
-//    (WM_DPICHANGED), the window takes the rectangle Windows suggests and the
-//    form is scaled again from its design; the drawing stays as it is.
-//  - The window class carries the program's icon (resource 1, big and
-//    small).
-// What it does not do:
-//  - Resizing, other controls, a second form, drawing text.
-//  - Icons of the size of a monitor of another DPI than the system's.
-//  - A queue for standard output: a stalled console holds the window.
-//  - It never unmasks floating-point faults: Windows' own code always runs
-//    with them masked.
+// the Windows user interface. What it does and does not do: Win32Backend.h.
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -37,11 +7,12 @@
 
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
-#include "vcl/Backend.h"
 #include "vcl/Forms.h"
+#include "vcl/Input.h"
+#include "vcl/Screen.h"
+#include "vcl/Win32Backend.h"
 
-// After our headers: windows.h defines DEFAULT_CHARSET and ANSI_CHARSET,
-// which the form's font names as enumerators.
+// After our headers: windows.h defines many short macros.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -59,14 +30,6 @@ std::wstring Wide(const std::string& text) {
   std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
-}
-
-// The form's pixels per inch for a DPI Windows reports. A value too large for
-// a window to be of use is cut, as on Linux, so the image's bitmap stays of a
-// sensible size.
-int PixelsPerInchOf(int dpi) {
-  constexpr int Designed = 96, Largest = 480;
-  return dpi > 0 ? std::min(dpi, Largest) : Designed;
 }
 
 // The program's icon (dist/windows/program.rc.in) at the size of the system
@@ -113,6 +76,7 @@ void StylesOf(const TForm& form, DWORD& style, DWORD& exStyle) {
 
 class TWin32Backend final : public TBackend {
  public:
+  bool Open() override { return true; }
   bool Run(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text) override;
@@ -128,8 +92,7 @@ class TWin32Backend final : public TBackend {
 
   HWND FWindow = nullptr;
   TForm* FForm = nullptr;
-  // The image under the left press that may still become a click.
-  TImage* FPressed = nullptr;
+  TClickTracker FClicks;
   // The first half of a character beyond the basic plane.
   wchar_t FHighSurrogate = 0;
   // The pixels of one image in a DIB's order, red and blue swapped.
@@ -138,11 +101,7 @@ class TWin32Backend final : public TBackend {
 
 bool TWin32Backend::Fail(const char* what) {
   const DWORD error = GetLastError();
-  // The program's file name without folder and extension, as on Linux.
-  std::string name = rtl::ExecutablePath();
-  name = name.substr(name.find_last_of("/\\") + 1);
-  name = name.substr(0, name.rfind('.'));
-  std::cerr << name << ": " << what;
+  std::cerr << rtl::ProgramName() << ": " << what;
   // wine without an X display fails without saying why.
   if (error != 0) std::cerr << ": Windows error " << error;
   std::cerr << std::endl;
@@ -170,14 +129,12 @@ bool TWin32Backend::Run(TForm& form) {
   RECT frame{0, 0, form.ClientWidth, form.ClientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  // The designed position, moved just enough that the whole window fits the
-  // work area; otherwise part of a fixed-size window could not be reached.
   int x = form.Left, y = form.Top;
   RECT work;
-  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
-    x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - width));
-    y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - height));
-  }
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+    KeepInside(x, y, width, height,
+               {static_cast<int>(work.left), static_cast<int>(work.top), static_cast<int>(work.right),
+                static_cast<int>(work.bottom)});
   FWindow = CreateWindowExW(exStyle, windowClass.lpszClassName, Wide(form.Caption).c_str(), style, x, y, width,
                             height, nullptr, nullptr, instance, this);
   if (FWindow == nullptr) return Fail("cannot open a window");
@@ -191,7 +148,7 @@ bool TWin32Backend::Run(TForm& form) {
     DispatchMessageW(&message);
   }
   FWindow = nullptr;
-  FPressed = nullptr;
+  FClicks.Cancel();
   return got == 0 || Fail("lost the window's messages");
 }
 
@@ -215,23 +172,20 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Paint();
       return 0;
     case WM_LBUTTONDOWN:
-      FPressed = FForm->ImageAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      // The release arrives here even when the pointer has left the window.
-      if (FPressed != nullptr) SetCapture(FWindow);
-      return 0;
     case WM_LBUTTONDBLCLK:
-      // The second press of a double click: not a click.
-      FPressed = nullptr;
+      // The class asks for double clicks: their second press comes as WM_LBUTTONDBLCLK.
+      FClicks.Press(*FForm, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), message == WM_LBUTTONDBLCLK ? 2 : 1);
+      // The release arrives here even when the pointer has left the window.
+      if (FClicks.Pressed()) SetCapture(FWindow);
       return 0;
     case WM_LBUTTONUP: {
-      TImage* pressed = FPressed;
-      FPressed = nullptr;
+      TImage* clicked = FClicks.Release(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       if (GetCapture() == FWindow) ReleaseCapture();
-      if (pressed != nullptr && pressed->Contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) pressed->Click();
+      if (clicked != nullptr) clicked->Click();
       return 0;
     }
     case WM_CAPTURECHANGED:
-      FPressed = nullptr;
+      FClicks.Cancel();
       return 0;
     case WM_CHAR:
       Character(wParam, lParam);
@@ -249,10 +203,9 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TWin32Backend::Character(WPARAM code, LPARAM flags) {
   const auto unit = static_cast<wchar_t>(code);
-  // Tab makes a character but moves the focus on the desktop; Ctrl+I makes
-  // the same character and counts, as every Ctrl with a letter does.
+  // Tab and Ctrl+I make the same character; only the key tells them apart.
   const UINT scanCode = (static_cast<UINT>(flags) >> 16) & 0xFF;
-  if (unit == L'\t' && MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK) == VK_TAB) return;
+  const bool tabKey = unit == L'\t' && MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK) == VK_TAB;
   if (unit >= 0xD800 && unit < 0xDC00) {
     FHighSurrogate = unit;
     return;
@@ -266,11 +219,15 @@ void TWin32Backend::Character(WPARAM code, LPARAM flags) {
     length = 2;
   }
   FHighSurrogate = 0;
-  // The handler takes one character; the first byte of its UTF-8 text
-  // stands for it, as on the other backends.
+  // WM_SYSCHAR carries Alt combinations, so no Alt here; Ctrl with a letter
+  // arrives as its control character.
   char bytes[8];
-  if (WideCharToMultiByte(CP_UTF8, 0, text, length, bytes, sizeof bytes, nullptr, nullptr) <= 0) return;
-  FForm->KeyPress(bytes[0]);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, bytes, sizeof bytes, nullptr, nullptr);
+  if (size <= 0) return;
+  TKeyStroke stroke;
+  stroke.Key = tabKey ? TKey::Tab : TKey::Other;
+  stroke.Text = std::string_view(bytes, static_cast<std::size_t>(size));
+  if (const char key = KeyCharacter(stroke); key != 0) FForm->KeyPress(key);
 }
 
 void TWin32Backend::Paint() {
@@ -283,10 +240,8 @@ void TWin32Backend::Paint() {
                      : CreateSolidBrush(static_cast<COLORREF>(FForm->Color & 0xFFFFFF));
   const int saved = SaveDC(dc);
   for (const TImage* image : FForm->Images()) {
-    const TBitmap* bitmap = image->Picture();
-    if (bitmap == nullptr || bitmap->Width() <= 0 || bitmap->Height() <= 0) continue;
-    const int w = std::min(bitmap->Width(), image->Width), h = std::min(bitmap->Height(), image->Height);
-    ExcludeClipRect(dc, image->Left, image->Top, image->Left + w, image->Top + h);
+    const TRect part = image->VisiblePart();
+    if (part.Left < part.Right) ExcludeClipRect(dc, part.Left, part.Top, part.Right, part.Bottom);
   }
   RECT client;
   GetClientRect(FWindow, &client);
@@ -295,8 +250,9 @@ void TWin32Backend::Paint() {
   if (FForm->Color != clBtnFace) DeleteObject(brush);
 
   for (const TImage* image : FForm->Images()) {
+    const TRect part = image->VisiblePart();
+    if (part.Left == part.Right) continue;
     const TBitmap* bitmap = image->Picture();
-    if (bitmap == nullptr || bitmap->Width() <= 0 || bitmap->Height() <= 0) continue;
     // TColor is 0x00BBGGRR, a DIB pixel 0x00RRGGBB.
     const TColor* pixels = bitmap->Data();
     const std::size_t count = static_cast<std::size_t>(bitmap->Width()) * static_cast<std::size_t>(bitmap->Height());
@@ -312,9 +268,8 @@ void TWin32Backend::Paint() {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    // The control shows the top left of a picture larger than itself.
-    const int w = std::min(bitmap->Width(), image->Width), h = std::min(bitmap->Height(), image->Height);
-    StretchDIBits(dc, image->Left, image->Top, w, h, 0, 0, w, h, FDib.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    const int w = part.Right - part.Left, h = part.Bottom - part.Top;
+    StretchDIBits(dc, part.Left, part.Top, w, h, 0, 0, w, h, FDib.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   }
   EndPaint(FWindow, &paint);
 }
@@ -337,7 +292,7 @@ bool TWin32Backend::ShowErrorBox(const std::string& caption, const std::string& 
     }
     while (PeekMessageW(&message, FWindow, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
     }
-    FPressed = nullptr;
+    FClicks.Cancel();
   }
   return shown;
 }
@@ -347,15 +302,15 @@ int TWin32Backend::ScreenPixelsPerInch() {
   // The manifest declares the program DPI aware, so this is the system's
   // own value and Windows does not stretch the window.
   HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return PixelsPerInchOf(0);
+  if (screen == nullptr) return ScreenPixelsPerInchFrom(0);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
-  return PixelsPerInchOf(dpi);
+  return ScreenPixelsPerInchFrom(dpi);
 }
 
 void TWin32Backend::DpiChanged(int dpi, const RECT& suggested) {
   TMaskedFaults masked;
-  FForm->ScaleToScreen(PixelsPerInchOf(dpi));
+  FForm->ScaleToScreen(ScreenPixelsPerInchFrom(dpi));
   // Windows' rectangle keeps the window where the user dragged it, at the
   // size its frame has at the new DPI.
   SetWindowPos(FWindow, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -365,6 +320,6 @@ void TWin32Backend::DpiChanged(int dpi, const RECT& suggested) {
 
 }  // namespace
 
-std::unique_ptr<TBackend> CreateDefaultBackend() { return std::make_unique<TWin32Backend>(); }
+std::unique_ptr<TBackend> CreateWin32Backend() { return std::make_unique<TWin32Backend>(); }
 
 }  // namespace vcl

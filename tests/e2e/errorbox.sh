@@ -12,7 +12,9 @@ set -uo pipefail
 viewer=${1:?usage: errorbox.sh path/to/lensview}
 source "$(dirname "$0")/lib.sh"
 
-start_xvfb -fp built-ins
+# Without -noreset the server would forget the resources set for the check
+# at 144 pixels per inch when the last client leaves.
+start_xvfb -noreset -fp built-ins
 screen_w=1024 screen_h=768
 
 # Starts the viewer with its standard output a pipe whose reader is gone.
@@ -54,9 +56,24 @@ box_looks_right() {
   # The message: dark pixels right of the sign, none left of it.
   text=$(convert "$work/box.png" -crop "$((bw - 80))x40+66+$((bh / 2 - 42))" -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
   echo "$size sign=$sign cross=$cross button-frame=$border button=$inside message-pixels=${text%.*}" >"$work/box-looks"
+  message_pixels=${text%.*}
   [[ $size == "${bw}x${bh}" && $sign == E81123 && $cross == FFFFFF && $border == 0078D7 && $inside == E1E1E1 ]] \
     && ((${text%.*} > 50))
 }
+# The same at 144 pixels per inch: every position 1.5 times as far from the
+# box's left, top, right or bottom edge, or from its middle.
+box_looks_right_at_144() {
+  import -window "$box" "png:$work/box144.png" 2>/dev/null || return 1
+  local size sign cross border inside text
+  read -r size sign cross border inside < <(convert "$work/box144.png" -format \
+    "%wx%h %[hex:p{42,$((bh / 2 - 45))}] %[hex:p{54,$((bh / 2 - 33))}] %[hex:p{$((bw - 132)),$((bh - 33))}] %[hex:p{$((bw - 105)),$((bh - 45))}]" info:)
+  text=$(convert "$work/box144.png" -crop "$((bw - 120))x60+99+$((bh / 2 - 63))" -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
+  echo "$size sign=$sign cross=$cross button-frame=$border button=$inside message-pixels=${text%.*}" >"$work/box-looks"
+  [[ $size == "${bw}x${bh}" && $sign == E81123 && $cross == FFFFFF && $border == 0078D7 && $inside == E1E1E1 ]] \
+    && ((${text%.*} * 100 >= message_pixels * 180))
+}
+# Within 5 % of 1.5 times.
+about_half_as_large_again() { (( $1 * 200 >= $2 * 285 && $1 * 200 <= $2 * 315 )); }
 
 # ----------------------------------------------- the first box, no form yet
 start_failing_viewer
@@ -67,6 +84,7 @@ if find_box; then
   box_looks_right && pass "the box shows the sign, the message and the OK button: $(cat "$work/box-looks")" \
     || fail "the box does not look right: $(cat "$work/box-looks")"
   cp "$work/box.png" "${BOX_SCREENSHOT:-/dev/null}" 2>/dev/null
+  bw96=$bw bh96=$bh
   xdotool key Escape
   wait_for 10 box_gone && pass "Escape dismisses the box" || fail "the box stays after Escape"
 else
@@ -168,11 +186,31 @@ find_box || fail "no box for the first drawing"
 kill -INT "$viewer_pid"
 ended_with "Ctrl+C (SIGINT) with a box up" 130
 
+# --------------------------------------------- the box at 144 pixels per inch
+# Desktops set 150 % text in the X resource Xft.dpi; the box follows it as
+# the form does, text included.
+python3 "$e2e_dir/xlib.py" resources "Xft.dpi:	144" || fail "could not set Xft.dpi"
+start_failing_viewer
+if find_box; then
+  check "at 144 pixels per inch the box is 1.5 times as large (${bw}x${bh}, ${bw96}x${bh96} at 96)" \
+    "it is not" eval 'about_half_as_large_again $bw $bw96 && about_half_as_large_again $bh $bh96'
+  check "the box lies on the screen at 144 (${bw}x${bh} at $bx,$by)" "it does not" on_screen
+  box_looks_right_at_144 && pass "at 144 the sign, the larger message and the button: $(cat "$work/box-looks")" \
+    || fail "the box at 144 does not look right: $(cat "$work/box-looks") (at 96: $message_pixels message pixels)"
+  cp "$work/box144.png" "${BOX144_SCREENSHOT:-/dev/null}" 2>/dev/null
+else
+  fail "no error box at 144 pixels per inch: $(cat "$errors")"
+fi
+kill -TERM "$viewer_pid"
+ended_with "SIGTERM with the box at 144 up" 143
+python3 "$e2e_dir/xlib.py" resources "" || fail "could not clear Xft.dpi"
+
 # ------------------------------------------------- no display, dead display
 program=$(basename "$viewer")
-env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >/dev/null 2>"$work/errors"
+env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >"$work/output" 2>"$work/errors"
 status=$?
 check "without a display: exit code 1" "exit code $status" test "$status" -eq 1
+check "without a display: nothing on standard output" "$(cat -A "$work/output")" test ! -s "$work/output"
 check "without a display: our one message" "$(cat "$work/errors")" \
   test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
 # Started with no arguments at all, not even its own name (argc 0).

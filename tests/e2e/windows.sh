@@ -4,7 +4,7 @@
 # keeps the X display it started on, and each script brings its own X
 # server, so the prefix's wine server ends with the script.
 #
-# usage: windows.sh WINE_RUN PREFIX SCRIPT PROGRAM.exe
+# usage: [LENS_E2E_LOG_PIXELS=N] windows.sh WINE_RUN PREFIX SCRIPT PROGRAM.exe
 set -uo pipefail
 wine_run=$1 prefix=$2 script=$3 program=$4
 export LENS_WINE_PREFIX=$prefix
@@ -23,6 +23,12 @@ export LENS_E2E_CLOSED_PIPE_ERROR=233
 # program reads as it starts.
 export LENS_E2E_SET_DPI
 LENS_E2E_SET_DPI=$(printf '%q ' "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /f /d)
+# LENS_E2E_LOG_PIXELS sets the screen to that many pixels per inch before
+# the script runs.
+if [[ -n ${LENS_E2E_LOG_PIXELS-} ]]; then
+  eval "$LENS_E2E_SET_DPI $LENS_E2E_LOG_PIXELS" >/dev/null 2>&1 </dev/null \
+    || { echo "FAIL: cannot set LogPixels to $LENS_E2E_LOG_PIXELS"; exit 1; }
+fi
 # The services of this server have no X display: the program's start boots
 # new ones on the script's display.
 "$wine_run" --stop

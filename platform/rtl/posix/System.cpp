@@ -77,8 +77,6 @@ sigjmp_buf* volatile Guard = nullptr;
 volatile sig_atomic_t FaultCode = 0;
 volatile std::uintptr_t FaultAddress = 0;
 
-std::uintptr_t Relative(std::uintptr_t address) { return address - sys::ImageBase(); }
-
 int CodeOfSignal(const siginfo_t* info) {
   switch (info->si_code) {
     case FPE_INTDIV:
@@ -107,7 +105,7 @@ void FloatFaultHandler(int, siginfo_t* info, void* context) {
     FaultAddress = address;
     siglongjmp(*Guard, 1);
   }
-  sys::HaltNow(code, Relative(address));
+  sys::HaltNow(code, sys::Relative(address));
 }
 
 // A program started with standard input, output or error closed would hand
@@ -183,22 +181,9 @@ void Protect(const std::function<void()>& body) {
     fesetenv(FE_DFL_ENV);
     SetExtendedPrecision();
     if (outer != nullptr) UnmaskFloatFaults();
-    throw ERuntimeError(FaultCode, Relative(FaultAddress));
+    throw ERuntimeError(FaultCode, sys::Relative(FaultAddress));
   }
-  Guard = &here;
-  UnmaskFloatFaults();
-  try {
-    body();
-    // Let a pending x87 fault of the body's last store strike while this
-    // guard still catches it.
-    asm volatile("fwait");
-  } catch (...) {
-    Guard = outer;
-    if (outer == nullptr) MaskFloatFaults();
-    throw;
-  }
-  Guard = outer;
-  if (outer == nullptr) MaskFloatFaults();
+  sys::RunGuarded(Guard, &here, outer, body);
 }
 
 }  // namespace rtl

@@ -142,8 +142,6 @@ void** volatile Guard = nullptr;
 volatile int FaultCode = 0;
 volatile std::uintptr_t FaultAddress = 0;
 
-std::uintptr_t Relative(std::uintptr_t address) { return address - sys::ImageBase(); }
-
 unsigned short X87ControlWord() {
   unsigned short control;
   asm volatile("fnstcw %0" : "=m"(control));
@@ -223,7 +221,7 @@ LONG CALLBACK FloatFaultHandler(EXCEPTION_POINTERS* pointers) {
     // instruction would trap again.
     asm volatile("fninit");
     SetMxcsr(SseAllMasks);
-    sys::HaltNow(code, Relative(address));
+    sys::HaltNow(code, sys::Relative(address));
   }
   FaultCode = code;
   FaultAddress = address;
@@ -312,22 +310,9 @@ void Protect(const std::function<void()>& body) {
     SetMxcsr(SseAllMasks);
     SetExtendedPrecision();
     if (outer != nullptr) UnmaskFloatFaults();
-    throw ERuntimeError(FaultCode, Relative(FaultAddress));
+    throw ERuntimeError(FaultCode, sys::Relative(FaultAddress));
   }
-  Guard = here;
-  UnmaskFloatFaults();
-  try {
-    body();
-    // Let a pending x87 fault of the body's last store strike while this
-    // guard still catches it.
-    asm volatile("fwait");
-  } catch (...) {
-    Guard = outer;
-    if (outer == nullptr) MaskFloatFaults();
-    throw;
-  }
-  Guard = outer;
-  if (outer == nullptr) MaskFloatFaults();
+  sys::RunGuarded(Guard, here, outer, body);
 }
 
 }  // namespace rtl

@@ -1,0 +1,21 @@
+// The screen rules every backend follows: the pixels per inch a form is
+// scaled to, and where a window of fixed size may lie.
+#pragma once
+
+#include "vcl/Graphics.h"
+
+namespace vcl {
+
+// The pixels per inch forms are scaled to, from what the system reports
+// (0 or less: nothing). Below the designed 96 the form keeps its designed
+// size, so its picture is never clipped; above 480 a window would be of no
+// use and its bitmap needlessly large. Rounded to whole pixels per inch.
+int ScreenPixelsPerInchFrom(double reported);
+
+// The position nearest to (x, y) at which a window of `width` × `height`
+// lies wholly in `area` (Right and Bottom exclusive); its left and top edges
+// win where it is larger than the area. Otherwise part of a window of fixed
+// size could not be reached.
+void KeepInside(int& x, int& y, int width, int height, const TRect& area);
+
+}  // namespace vcl

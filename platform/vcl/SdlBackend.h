@@ -1,0 +1,37 @@
+// The SDL2 backend, for Linux desktops (X11 and Wayland).
+//
+// What it does:
+//  - Opens the display the session names (DISPLAY, else WAYLAND_DISPLAY)
+//    before the form exists; without one it says so and nothing else.
+//  - Shows the main form in one window of fixed client size, kept inside the
+//    screen's usable area (the shared rule of Screen.h). Bitmaps reach the
+//    screen through the window surface where the video driver has one (X11, no
+//    GPU) and a renderer's streaming texture where not (Wayland).
+//    The form is presented on expose and after every event handler.
+//  - Translates the left button and keys into the shared rules of Input.h:
+//    SDL's press count marks double clicks, X11's key state tells AltGr
+//    from Alt (sdl/X11.cpp). Auto-repeat counts, as it does on the desktop.
+//  - Error boxes of its own: the portable box picture (ErrorBox.h) in a
+//    second window, centred over the form and kept on the screen, with a
+//    modal loop: input to the form is dropped while it is up, though the
+//    form still repaints and can be closed. The system's boxes need core X
+//    fonts or zenity, land off screen without a window manager, and block
+//    signals while they wait for a child process.
+//  - Standard output through a queue, so a stalled console never stops the
+//    window; Ctrl+C and SIGTERM end the process at once (130, 143).
+//  - The screen's pixels per inch from the X resource Xft.dpi (sdl/X11.cpp).
+// What it does not do:
+//  - Resizing, other controls, a second form, drawing text on forms.
+//  - Unmask floating-point faults: SDL and the libraries below it always run
+//    with them masked.
+#pragma once
+
+#include <memory>
+
+#include "vcl/Backend.h"
+
+namespace vcl {
+
+std::unique_ptr<TBackend> CreateSdlBackend();
+
+}  // namespace vcl

@@ -1,0 +1,110 @@
+#include "vcl/sdl/ModalBox.h"
+
+#include <algorithm>
+
+#include "vcl/Screen.h"
+#include "vcl/sdl/BitmapWindow.h"
+
+namespace vcl::sdl {
+
+namespace {
+
+bool DismissesBox(SDL_Keycode key) {
+  return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE || key == SDLK_SPACE;
+}
+
+// Where the box goes: centred over the owner, or on the screen before the
+// owner is shown, and moved just enough to lie wholly on the screen.
+void PlaceBox(SDL_Window* owner, const TErrorBox& box, int& x, int& y) {
+  const int display = owner != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(owner)) : 0;
+  SDL_Rect area{0, 0, box.Width(), box.Height()};
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0) SDL_GetDisplayBounds(display, &area);
+  int centreX = area.x + area.w / 2, centreY = area.y + area.h / 2;
+  if (owner != nullptr && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN) != 0) {
+    int left, top, w, h;
+    SDL_GetWindowPosition(owner, &left, &top);
+    SDL_GetWindowSize(owner, &w, &h);
+    centreX = left + w / 2;
+    centreY = top + h / 2;
+  }
+  x = centreX - box.Width() / 2;
+  y = centreY - box.Height() / 2;
+  KeepInside(x, y, box.Width(), box.Height(), {area.x, area.y, area.x + area.w, area.y + area.h});
+}
+
+void RunBox(TModalHost& host, SDL_Window* window, TBitmapWindow& shown, TErrorBox& box) {
+  const Uint32 boxId = SDL_GetWindowID(window);
+  bool dismissed = false, buttonDown = false;
+  SDL_Keycode keyDown = SDLK_UNKNOWN;
+  while (!dismissed && !host.Closing()) {
+    SDL_Event event;
+    if (!host.WaitEvent(event)) break;
+    switch (event.type) {
+      case SDL_QUIT:
+        host.Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.windowID != boxId) {
+          host.HostWindowEvent(event.window);
+          break;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) dismissed = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) shown.Show(box.Paint(buttonDown));
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (event.key.windowID != boxId || !DismissesBox(event.key.keysym.sym)) break;
+        if (event.type == SDL_KEYDOWN)
+          keyDown = event.key.keysym.sym;
+        else if (keyDown == event.key.keysym.sym)
+          dismissed = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.windowID == boxId && event.button.button == SDL_BUTTON_LEFT &&
+            box.OnButton(event.button.x, event.button.y)) {
+          buttonDown = true;
+          shown.Show(box.Paint(true));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.windowID == boxId && event.button.button == SDL_BUTTON_LEFT && buttonDown) {
+          buttonDown = false;
+          shown.Show(box.Paint(false));
+          if (box.OnButton(event.button.x, event.button.y)) dismissed = true;
+        }
+        break;
+      default:
+        // Input to other windows is dropped: the box is modal.
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool ShowModalBox(TModalHost& host, SDL_Window* owner, const std::string& caption, TErrorBox& box) {
+  int x = 0, y = 0;
+  PlaceBox(owner, box, x, y);
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+  SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, box.Width(), box.Height(),
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+  SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
+  if (window == nullptr) return false;
+  bool attached = false;
+  {
+    TBitmapWindow shown;
+    attached = shown.Attach(window);
+    if (attached) {
+      if (owner != nullptr) SDL_SetWindowModalFor(window, owner);
+      SDL_ShowWindow(window);
+      SDL_RaiseWindow(window);
+      SDL_SetWindowInputFocus(window);
+      shown.Show(box.Paint(false));
+      RunBox(host, window, shown, box);
+    }
+  }
+  SDL_DestroyWindow(window);
+  return attached;
+}
+
+}  // namespace vcl::sdl

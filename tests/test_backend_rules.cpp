@@ -1,0 +1,158 @@
+// The rules every backend follows, decided once in the portable core: what is
+// a click, which key presses type a character, the screen's pixels per inch,
+// where a window may lie, and what part of an image shows.
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "vcl/Forms.h"
+#include "vcl/Input.h"
+#include "vcl/Screen.h"
+
+namespace {
+
+using namespace vcl;
+
+// Two images, the second over part of the first.
+class TTwoImages : public TForm {
+ public:
+  TTwoImages() {
+    AddImage(Under);
+    AddImage(Over);
+    ClientWidth = 30;
+    ClientHeight = 20;
+    Under.Width = 20;
+    Under.Height = 10;
+    Over.Left = 10;
+    Over.Width = 10;
+    Over.Height = 5;
+    Under.OnClick = [this](TObject*) { Clicked += 'U'; };
+    Over.OnClick = [this](TObject*) { Clicked += 'O'; };
+  }
+  TImage Under, Over;
+  std::string Clicked;
+};
+
+TEST(Clicks, ArePressAndReleaseOverTheSameImageButNotTheSecondPressOfADoubleClick) {
+  struct TEvent {
+    char what;  // 'p' press, 'r' release, 'c' cancel
+    int x, y, count;
+  };
+  const struct {
+    const char* name;
+    std::vector<TEvent> events;
+    const char* clicked;
+  } cases[] = {
+      {"press and release", {{'p', 2, 2, 1}, {'r', 3, 3, 0}}, "U"},
+      {"on the image above", {{'p', 12, 2, 1}, {'r', 12, 2, 0}}, "O"},
+      {"release over another image", {{'p', 12, 2, 1}, {'r', 2, 2, 0}}, ""},
+      {"release over the pressed image where another lies above it", {{'p', 2, 2, 1}, {'r', 12, 2, 0}}, "U"},
+      {"release off the image", {{'p', 2, 2, 1}, {'r', 2, 15, 0}}, ""},
+      {"press off any image", {{'p', 25, 15, 1}, {'r', 2, 2, 0}}, ""},
+      {"a release without its press", {{'r', 2, 2, 0}}, ""},
+      {"double click", {{'p', 2, 2, 1}, {'r', 2, 2, 0}, {'p', 2, 2, 2}, {'r', 2, 2, 0}}, "U"},
+      {"triple click", {{'p', 2, 2, 1}, {'r', 2, 2, 0}, {'p', 2, 2, 2}, {'r', 2, 2, 0}, {'p', 2, 2, 3}, {'r', 2, 2, 0}},
+       "UU"},
+      {"a press forgotten", {{'p', 2, 2, 1}, {'c', 0, 0, 0}, {'r', 2, 2, 0}}, ""},
+      {"one release, one click", {{'p', 2, 2, 1}, {'r', 2, 2, 0}, {'r', 2, 2, 0}}, "U"},
+  };
+  for (const auto& c : cases) {
+    testsupport::FreshApplication fresh;
+    TTwoImages form;
+    TClickTracker clicks;
+    for (const TEvent& e : c.events) {
+      if (e.what == 'p') clicks.Press(form, e.x, e.y, e.count);
+      if (e.what == 'c') clicks.Cancel();
+      if (e.what == 'r')
+        if (TImage* image = clicks.Release(e.x, e.y)) image->Click();
+    }
+    EXPECT_EQ(form.Clicked, c.clicked) << c.name;
+  }
+}
+
+TEST(Keys, CountWhenTheyTypeACharacter) {
+  const struct {
+    const char* name;
+    TKeyStroke stroke;
+    char character;
+  } cases[] = {
+      {"a letter's text", {TKey::Other, 0, "a", false, false}, 'a'},
+      {"an AltGr character's text (first byte)", {TKey::Other, 0, "\xE2\x82\xAC", false, false}, '\xE2'},
+      {"Enter", {TKey::Enter, 0, "", false, false}, '\r'},
+      {"Ctrl+Enter", {TKey::Enter, 0, "", false, true}, '\r'},
+      {"Escape", {TKey::Escape, 0, "", false, false}, '\x1B'},
+      {"Backspace", {TKey::Backspace, 0, "", false, false}, '\b'},
+      {"Ctrl+A", {TKey::Letter, 'a', "", false, true}, '\x01'},
+      {"Ctrl+I, Tab's character", {TKey::Letter, 'i', "", false, true}, '\t'},
+      {"Ctrl+I as a system's text", {TKey::Other, 0, "\t", false, false}, '\t'},
+      {"a letter's key without Ctrl (its text counts)", {TKey::Letter, 'a', "", false, false}, 0},
+      {"Tab", {TKey::Tab, 0, "\t", false, false}, 0},
+      {"Ctrl+Tab", {TKey::Tab, 0, "", false, true}, 0},
+      {"Alt+x", {TKey::Other, 0, "x", true, false}, 0},
+      {"Alt+Enter", {TKey::Enter, 0, "", true, false}, 0},
+      {"Alt+Ctrl+A", {TKey::Letter, 'a', "", true, true}, 0},
+      {"Ctrl+1's text", {TKey::Other, 0, "1", false, true}, 0},
+      {"a key without text", {TKey::Other, 0, "", false, false}, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyCharacter(c.stroke), c.character) << c.name;
+}
+
+TEST(Screen, PixelsPerInchAreTheSystemsBetween96And480) {
+  const struct {
+    double reported;
+    int used;
+  } cases[] = {{0, 96}, {-1, 96}, {72, 96}, {95.9, 96}, {96, 96}, {120, 120}, {143.6, 144},
+               {144, 144}, {479.4, 479}, {480, 480}, {481, 480}, {1e9, 480}};
+  for (const auto& c : cases) EXPECT_EQ(ScreenPixelsPerInchFrom(c.reported), c.used) << c.reported;
+  EXPECT_EQ(ScreenPixelsPerInchFrom(std::numeric_limits<double>::quiet_NaN()), 96);
+}
+
+TEST(Screen, AWindowIsMovedJustEnoughToLieInTheArea) {
+  const TRect area{0, 30, 1280, 1024};
+  const struct {
+    int x, y, w, h, wantX, wantY;
+  } cases[] = {
+      {463, 183, 602, 401, 463, 183},   // fits
+      {1000, 700, 602, 401, 678, 623},  // beyond the right and bottom
+      {-50, 0, 602, 401, 0, 30},        // before the left, above the top (a panel)
+      {10, 10, 2000, 1100, 0, 30},      // larger than the area: its top left shows
+  };
+  for (const auto& c : cases) {
+    int x = c.x, y = c.y;
+    KeepInside(x, y, c.w, c.h, area);
+    EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
+  }
+}
+
+// The control shows the top left of a larger picture, and all of a smaller
+// one; nothing before its canvas is in use.
+TEST(Images, ShowTheTopLeftOfALargerPicture) {
+  TTwoImages form;
+  const TRect none = form.Over.VisiblePart();
+  EXPECT_EQ(none.Left, none.Right);
+  form.Over.Canvas();  // 10 x 5 at (10, 0)
+  const struct {
+    int width, height;
+    TRect part;
+  } cases[] = {
+      {10, 5, {10, 0, 20, 5}},  // as large as the picture
+      {6, 8, {10, 0, 16, 5}},   // narrower, taller
+      {12, 3, {10, 0, 20, 3}},  // wider, lower
+      {0, 5, {10, 0, 10, 0}},   // no room at all
+  };
+  for (const auto& c : cases) {
+    form.Over.Width = c.width;
+    form.Over.Height = c.height;
+    const TRect part = form.Over.VisiblePart();
+    EXPECT_EQ(part.Left, c.part.Left) << c.width << "x" << c.height;
+    EXPECT_EQ(part.Top, c.part.Top) << c.width << "x" << c.height;
+    EXPECT_EQ(part.Right, c.part.Right) << c.width << "x" << c.height;
+    EXPECT_EQ(part.Bottom, c.part.Bottom) << c.width << "x" << c.height;
+  }
+}
+
+}  // namespace

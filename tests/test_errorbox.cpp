@@ -1,0 +1,118 @@
+// The error box's picture: compared with the pictures in tests/pictures, and
+// how it follows the screen's pixels per inch. Writes what it painted to
+// LENS_PNG_DIR when that is set (how the pictures were made, and looked at).
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PngWriter.h"
+#include "TestSupport.h"
+#include "vcl/ErrorBox.h"
+#include "vcl/Text.h"
+
+namespace {
+
+using namespace vcl;
+
+constexpr TColor Sign = 0x2311E8, ButtonFrame = 0xD77800, ButtonFace = 0xE1E1E1, Held = 0xF7E4CC;
+
+TEST(ErrorBox, LooksAsItsPictureAtEveryPixel) {
+  const struct {
+    const char* name;
+    const char* text;
+    int ppi;
+    bool pressed;
+  } cases[] = {
+      {"errorbox-96", "I/O error 32.", 96, false},
+      {"errorbox-144", "I/O error 32.", 144, false},
+      {"errorbox-96-held", "I/O error 32.", 96, true},
+      // Wrapped at spaces; beyond ASCII; a control character as "?".
+      {"errorbox-96-long",
+       "Größe ≠ Maß: a message long enough to be wrapped at its spaces, in a second line\tand more.", 96, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TErrorBox box(c.text, c.ppi);
+    const TBitmap& got = box.Paint(c.pressed);
+    pngfile::MaybeWrite(got, c.name);
+    TBitmap want;
+    ASSERT_TRUE(pngfile::ReadPng(std::string(LENS_PICTURES) + "/" + c.name + ".png", want));
+    EXPECT_TRUE(testsupport::SamePicture(got, want));
+  }
+}
+
+// The positions the end-to-end test reads off a screenshot, at 96 and at
+// 1.5 times them at 144.
+TEST(ErrorBox, ScalesEveryPartByThePixelsPerInch) {
+  TErrorBox small("I/O error 32.", 96), large("I/O error 32.", 144);
+  EXPECT_EQ(small.Width(), 260);
+  EXPECT_EQ(small.Height(), 116);
+  EXPECT_EQ(large.Width(), 390);
+  EXPECT_EQ(large.Height(), 174);
+  const TBitmap& s = small.Paint(false);
+  const int w = s.Width(), h = s.Height();
+  EXPECT_EQ(s.At(28, h / 2 - 30), Sign);
+  EXPECT_EQ(s.At(36, h / 2 - 22), clWhite);
+  EXPECT_EQ(s.At(w - 88, h - 22), ButtonFrame);
+  EXPECT_EQ(s.At(w - 70, h - 30), ButtonFace);
+  EXPECT_TRUE(small.OnButton(w - 88, h - 22));
+  EXPECT_FALSE(small.OnButton(w - 89, h - 22));
+  const TBitmap& l = large.Paint(true);
+  const int W = l.Width(), H = l.Height();
+  EXPECT_EQ(l.At(42, H / 2 - 45), Sign);
+  EXPECT_EQ(l.At(54, H / 2 - 33), clWhite);
+  EXPECT_EQ(l.At(W - 132, H - 33), ButtonFrame);
+  EXPECT_EQ(l.At(W - 105, H - 45), Held);
+  // Text too: the same line is half as wide again.
+  const int narrow = TTextFont(12).TextWidth("I/O error 32."), wide = TTextFont(18).TextWidth("I/O error 32.");
+  EXPECT_NEAR(wide, narrow * 1.5, 2);
+}
+
+TEST(Text, DecodesUtf8AndReplacesWhatIsNotUtf8) {
+  const struct {
+    std::string text;
+    std::u32string characters;
+  } cases[] = {
+      {"a\xC3\xB6\xE2\x89\xA0\xF0\x9F\x98\x80", U"a\u00F6\u2260\U0001F600"},
+      {"\xC3", U"\uFFFD"},                  // cut short
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},        // overlong
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"\x80x", U"\uFFFDx"},                // a lone continuation byte
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+  };
+  for (const auto& c : cases) {
+    std::u32string got;
+    for (std::size_t pos = 0; pos < c.text.size();) got += NextCharacter(c.text, pos);
+    EXPECT_EQ(got, c.characters) << c.text;
+  }
+}
+
+TEST(Text, WrapsAtTheLastSpaceThatFitsAndKeepsLineEnds) {
+  const TTextFont font(12);
+  const int width = font.TextWidth("aaaa bbbb");
+  const struct {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"aaaa bbbb cccc", {"aaaa bbbb", "cccc"}},
+      {"aaaa\r\nbbbb", {"aaaa", "bbbb"}},
+      {"a\tb", {"a?b"}},
+      {"\xC3\xB6\xC3\xB6", {"\xC3\xB6\xC3\xB6"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WrapText(c.text, font, width), c.lines) << c.text;
+  }
+  // A word longer than a line is cut where the line is full.
+  const std::string word(30, 'a');
+  const std::vector<std::string> cut = WrapText(word, font, width);
+  ASSERT_GE(cut.size(), 2u);
+  std::string joined;
+  for (const std::string& line : cut) {
+    EXPECT_LE(font.TextWidth(line), width);
+    joined += line;
+  }
+  EXPECT_EQ(joined, word);
+}
+
+}  // namespace
