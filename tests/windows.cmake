@@ -21,6 +21,7 @@ endfunction()
 
 lens_test(test_numbers rtl::rtl)
 lens_test(test_console rtl::rtl)
+lens_test(test_console_queue rtl::rtl)
 lens_test(test_commandline rtl::rtl)
 lens_test(test_wiskunde geometry::geometry)
 lens_test(test_finder finder::finder)

@@ -16,19 +16,25 @@
 //    character do nothing.
 //  - Error boxes are MessageBox with the error icon, modal to the window;
 //    input given to the form while a box is up is dropped.
-//  - Closing the window ends the event loop.
+//  - Standard output through the runtime's console queue (rtl/ConsoleQueue.h): what a console with a
+//    selection in it or a pipe nobody reads cannot take yet waits in order, written by the queue's own
+//    thread, so the window never waits for it; past the queue's bound the form takes no input. The
+//    writer wakes the message loop with a posted message when it is done.
+//  - Closing the window hides it at once; the program ends once the console has taken every report.
 //  - The screen's pixels per inch from the system (the process is DPI
 //    aware); the portable core scales the form by it.
 // What it does not do:
 //  - Resizing, other controls, a second form, drawing text.
-//  - A queue for standard output: a stalled console holds the window.
 //  - It never unmasks floating-point faults: Windows' own code always runs
 //    with them masked.
 #include <algorithm>
+#include <atomic>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "rtl/ConsoleQueue.h"
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
 #include "vcl/Backend.h"
@@ -87,8 +93,16 @@ void StylesOf(const TForm& form, DWORD& style, DWORD& exStyle) {
   if (has(biHelp) && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0) exStyle |= WS_EX_CONTEXTHELP;
 }
 
+// Posted by the console queue's writer when it has written or failed.
+constexpr UINT WM_CONSOLEWRITTEN = WM_APP + 1;
+
 class TWin32Backend final : public TBackend {
  public:
+  TWin32Backend();
+  ~TWin32Backend() override;
+  TWin32Backend(const TWin32Backend&) = delete;
+  TWin32Backend& operator=(const TWin32Backend&) = delete;
+
   bool Run(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text) override;
@@ -101,6 +115,13 @@ class TWin32Backend final : public TBackend {
   void Character(WPARAM code, LPARAM flags);
   bool Fail(const char* what);
 
+  rtl::TConsoleQueue FConsole;
+  std::ostream FOutput{&FConsole};
+  // The error number of a queued write that failed outside any event handler.
+  int FConsoleError = 0;
+  // Where the writer's message goes; read on the writer's thread.
+  std::atomic<HWND> FConsoleWindow{nullptr};
+
   HWND FWindow = nullptr;
   TForm* FForm = nullptr;
   // The image under the left press that may still become a click.
@@ -110,6 +131,19 @@ class TWin32Backend final : public TBackend {
   // The pixels of one image in a DIB's order, red and blue swapped.
   std::vector<DWORD> FDib;
 };
+
+TWin32Backend::TWin32Backend() {
+  rtl::SetOutput(&FOutput);
+  FConsole.OnWritable([this] {
+    if (const HWND window = FConsoleWindow.load(); window != nullptr)
+      PostMessageW(window, WM_CONSOLEWRITTEN, 0, 0);
+  });
+}
+
+TWin32Backend::~TWin32Backend() {
+  FConsole.OnWritable(nullptr);
+  rtl::SetOutput(nullptr);
+}
 
 bool TWin32Backend::Fail(const char* what) {
   const DWORD error = GetLastError();
@@ -155,6 +189,9 @@ bool TWin32Backend::Run(TForm& form) {
   FWindow = CreateWindowExW(exStyle, windowClass.lpszClassName, Wide(form.Caption).c_str(), style, x, y, width,
                             height, nullptr, nullptr, instance, this);
   if (FWindow == nullptr) return Fail("cannot open a window");
+  // What the writer finished before the window was there is taken up at once.
+  FConsoleWindow = FWindow;
+  PostMessageW(FWindow, WM_CONSOLEWRITTEN, 0, 0);
   ShowWindow(FWindow, SW_SHOWNORMAL);
   UpdateWindow(FWindow);
 
@@ -163,10 +200,20 @@ bool TWin32Backend::Run(TForm& form) {
   while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
+    if (FConsoleError != 0 && IsWindow(FWindow)) {
+      const int error = FConsoleError;
+      FConsoleError = 0;
+      Application->ShowException(rtl::ErrorMessage(error));
+    }
   }
+  FConsoleWindow = nullptr;
   FWindow = nullptr;
   FPressed = nullptr;
-  return got == 0 || Fail("lost the window's messages");
+  if (got != 0) return Fail("lost the window's messages");
+  // The program ends once the console has taken what waits for it; Ctrl+C
+  // still ends it at once.
+  if (const int error = FConsole.Finish(); error != 0) rtl::EndOnLostOutput(error);
+  return true;
 }
 
 LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -189,7 +236,8 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Paint();
       return 0;
     case WM_LBUTTONDOWN:
-      FPressed = FForm->ImageAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      // No input is taken while the console is too far behind.
+      FPressed = FConsole.Full() ? nullptr : FForm->ImageAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       // The release arrives here even when the pointer has left the window.
       if (FPressed != nullptr) SetCapture(FWindow);
       return 0;
@@ -208,7 +256,11 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       FPressed = nullptr;
       return 0;
     case WM_CHAR:
-      Character(wParam, lParam);
+      if (!FConsole.Full()) Character(wParam, lParam);
+      return 0;
+    case WM_CONSOLEWRITTEN:
+      // The error box waits for the handler that runs now, if any, to end.
+      if (const int error = FConsole.Drain(); error != 0) FConsoleError = error;
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
