@@ -3,7 +3,8 @@
 # reader that does not read, or a terminal stopped by Ctrl+S, while 900 keys
 # arrive (more reports than a pipe holds), the window still draws every key,
 # closes at once, and the program ends once the console has taken every
-# report, in order. SIGTERM ends it at once while reports wait; a reader that
+# report, in order. A background job on a terminal with tostop is not stopped
+# by its reports. SIGTERM ends it at once while reports wait; a reader that
 # goes away while they wait gets the error box, and one that goes away after
 # the close makes the exit code the write's error number. Prints one line per
 # check; exits non-zero on any failure.
@@ -206,6 +207,79 @@ if wait_for 30 test -e "$work/tty-status"; then
 else
   fail "the program still runs 30 s after Ctrl+Q"
 fi
+wait "$terminal_pid" 2>/dev/null
+
+# ------------------------------- a background job on a terminal with tostop
+# The viewer runs in a background process group of a terminal set with
+# `stty tostop` (a session of its own on a pseudo-terminal without line end
+# translation), as `lensview &` from a shell does; once $work/fg-go exists
+# it is brought to the foreground. Its process id goes to $work/fg-pid, the
+# terminal's text to $work/fg-out and its exit code to $work/fg-status.
+python3 - "$work" "${viewer[@]}" <<'PY' &
+import os
+import select
+import subprocess
+import sys
+import termios
+import time
+import tty
+
+work, viewer = sys.argv[1], sys.argv[2:]
+deadline = time.monotonic() + 60
+master, slave = os.openpty()
+name = os.ttyname(slave)
+session = os.fork()
+if session == 0:
+    os.setsid()
+    terminal = os.open(name, os.O_RDWR)  # the session's controlling terminal
+    tty.setraw(terminal)
+    attributes = termios.tcgetattr(terminal)
+    attributes[3] |= termios.TOSTOP
+    termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+    with open(f"{work}/errors", "wb") as errors:
+        job = subprocess.Popen(viewer, stdout=terminal, stderr=errors, process_group=0)
+    with open(f"{work}/fg-pid", "w") as out:
+        out.write(str(job.pid))
+    while not os.path.exists(f"{work}/fg-go") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    os.tcsetpgrp(terminal, job.pid)
+    try:
+        status = job.wait(timeout=max(1, deadline - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        job.kill()
+        status = "still running"
+    with open(f"{work}/fg-status", "w") as out:
+        out.write(str(status))
+    os._exit(0)
+text = b""
+open(f"{work}/fg-out", "wb").close()
+while not os.path.exists(f"{work}/fg-status") and time.monotonic() < deadline + 5:
+    if select.select([master], [], [], 0.05)[0]:
+        text += os.read(master, 65536)
+        with open(f"{work}/fg-out", "wb") as out:
+            out.write(text)
+os.waitpid(session, 0)
+PY
+terminal_pid=$!
+wait_for 10 test -s "$work/fg-pid" || abort "the background job did not start"
+viewer_pid=$(cat "$work/fg-pid")
+window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+if [[ -n $window ]]; then
+  pass "a background job on a terminal with tostop opens its window"
+  check "its first report waits for the foreground" "the terminal holds $(wc -c <"$work/fg-out") bytes" \
+    test ! -s "$work/fg-out"
+  touch "$work/fg-go"
+  wait_for 10 cmp -s "$work/fg-out" "$work/report-300" && pass "in the foreground the report is written" \
+    || fail "in the foreground the terminal holds $(wc -c <"$work/fg-out") bytes, not the first report"
+  close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+  wait_for 10 test -s "$work/fg-status" || fail "the program still runs 10 s after the close"
+  check "it ends with exit code 0" "exit code $(cat "$work/fg-status")" test "$(cat "$work/fg-status")" = 0
+else
+  fail "no window from a background job on a terminal with tostop: state $(ps -o stat= -p "$viewer_pid")"
+  kill -KILL "$viewer_pid"
+  touch "$work/fg-go"
+fi
+viewer_pid=""
 wait "$terminal_pid" 2>/dev/null
 
 # ---------------------------------------- SIGTERM while reports wait
