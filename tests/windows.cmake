@@ -21,6 +21,7 @@ endfunction()
 
 lens_test(test_numbers rtl::rtl)
 lens_test(test_console rtl::rtl)
+lens_test(test_console_queue rtl::rtl)
 lens_test(test_commandline rtl::rtl)
 lens_test(test_program rtl::rtl)
 lens_test(test_wiskunde geometry::geometry)
@@ -28,6 +29,7 @@ lens_test(test_finder finder::finder)
 # What Windows does in place of POSIX: handles, its error numbers, faults.
 lens_test(test_numbers_win32 rtl::rtl)
 lens_test(test_console_win32 rtl::rtl)
+lens_test(test_console_queue_win32 rtl::rtl)
 if(LENS_BUILD_VIEWER)
   # The form's scaling, as the Win32 backend scales it again when the DPI changes.
   lens_test(test_form_scaling vcl::headless)
@@ -88,8 +90,13 @@ if(LENS_BUILD_VIEWER)
   add_test(NAME viewer_windows_stress
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/stress.sh $<TARGET_FILE:lensview>)
-  # Both use the prefix's one wine server, which each ends.
-  set_tests_properties(viewer_windows_e2e viewer_windows_stress PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-x11)
+  # A pipe nobody reads while 900 keys arrive, then a close, then the reader.
+  add_test(NAME viewer_windows_console
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/console.sh $<TARGET_FILE:lensview>)
+  # They use the prefix's one wine server, which each ends.
+  set_tests_properties(viewer_windows_e2e viewer_windows_stress viewer_windows_console PROPERTIES TIMEOUT 300
+                       RESOURCE_LOCK wine-x11)
   # At 144 pixels per inch, in a prefix of its own: the setting is kept in
   # the prefix's registry and would reach the tests above.
   add_test(NAME viewer_windows_dpi

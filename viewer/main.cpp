@@ -2,11 +2,7 @@
 // calculated; every click or key steps the distance between the centres.
 #include "Unit1.h"
 #include "rtl/CommandLine.h"
-#ifdef _WIN32
-#include "vcl/Win32Backend.h"
-#else
-#include "vcl/SdlBackend.h"
-#endif
+#include "vcl/Backend.h"
 
 namespace {
 
@@ -25,11 +21,7 @@ constexpr rtl::ProgramText Program{"lensview",
 
 int main(int argc, char** argv) {
   if (const int code = rtl::AnswerCommandLine(argc, argv, Program); code >= 0) return code;
-#ifdef _WIN32
-  vcl::Application->Initialize(vcl::CreateWin32Backend());
-#else
-  vcl::Application->Initialize(vcl::CreateSdlBackend());
-#endif
+  vcl::Application->Initialize(vcl::CreateWindowBackend());
   vcl::Application->CreateForm(Form1);
   vcl::Application->Run();
   return 0;

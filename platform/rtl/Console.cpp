@@ -9,7 +9,7 @@ namespace rtl {
 namespace {
 
 int FailureCode(std::ios& stream, int fallback) {
-  if (auto* buffer = dynamic_cast<FdStreamBuf*>(stream.rdbuf()); buffer && buffer->LastError() != 0)
+  if (auto* buffer = dynamic_cast<ErrorKeepingStreamBuf*>(stream.rdbuf()); buffer && buffer->LastError() != 0)
     return buffer->LastError();
   return fallback;
 }

@@ -41,13 +41,21 @@ bool ReadLn(std::istream& in, const std::function<void(std::string_view)>& take,
 // Reads one line and drops it; returns false as above.
 bool ReadLn(std::istream& in);
 
-// An unbuffered-on-flush stream buffer over a file descriptor that keeps the
-// operating system's error number of its last failure.
-class FdStreamBuf : public std::streambuf {
+// A stream buffer that keeps the operating system's error number of its last
+// failure; a failed write or read through it raises that number.
+class ErrorKeepingStreamBuf : public std::streambuf {
+ public:
+  int LastError() const { return FLastError; }
+
+ protected:
+  int FLastError = 0;
+};
+
+// An unbuffered-on-flush stream buffer over a file descriptor.
+class FdStreamBuf : public ErrorKeepingStreamBuf {
  public:
   explicit FdStreamBuf(int fd);
   ~FdStreamBuf() override;
-  int LastError() const { return FLastError; }
 
  protected:
   int_type overflow(int_type ch) override;
@@ -59,7 +67,6 @@ class FdStreamBuf : public std::streambuf {
   bool FlushBuffer();
 
   int FFd;
-  int FLastError = 0;
   char FOut[4096];
   char FIn[65536];
 };

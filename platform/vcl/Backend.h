@@ -39,4 +39,8 @@ class TBackend {
   virtual int ScreenPixelsPerInch() { return 96; }
 };
 
+// The backend of the desktop this build is for (SDL on Linux, Win32 on
+// Windows): the one the library vcl::window links in.
+std::unique_ptr<TBackend> CreateWindowBackend();
+
 }  // namespace vcl

@@ -2,22 +2,19 @@
 // the only code that includes SDL. What it does and does not do: SdlBackend.h.
 #include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
 #include "rtl/Console.h"
+#include "rtl/ConsoleQueue.h"
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
 #include "vcl/ErrorBox.h"
@@ -34,136 +31,6 @@ namespace vcl {
 namespace {
 
 using rtl::TMaskedFaults;
-
-// ------------------------------------------------------------------ signals
-
-// The window and every other resource belong to the process, so ending it is
-// all there is to do; the exit code follows the shell's convention.
-void EndOnSignal(int signal) { _exit(128 + signal); }
-
-void InstallEndingSignals() {
-  struct sigaction action {};
-  action.sa_handler = EndOnSignal;
-  sigemptyset(&action.sa_mask);
-  // Installed even where the starting shell ignores them, as it does for
-  // programs it starts in the background.
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-// ------------------------------------------------------------ console queue
-
-// Standard output for the drawing's reports. A write never waits: what the
-// console cannot take yet is kept, in order, and written when it can be.
-// A write that fails for good raises its I/O error, as a console write does.
-class TConsoleQueue final : public std::streambuf {
- public:
-  TConsoleQueue();
-  ~TConsoleQueue() override;
-  TConsoleQueue(const TConsoleQueue&) = delete;
-  TConsoleQueue& operator=(const TConsoleQueue&) = delete;
-
-  bool Pending() const { return FStart < FData.size(); }
-  // Beyond this the form takes no input until the console catches up, so
-  // the memory held stays bounded however long the console stalls.
-  bool Full() const { return FData.size() - FStart > MaxPending; }
-  // Writes what the console takes now. Returns 0, or the system's error
-  // number of a write that failed for good; what waited is then dropped.
-  int Drain();
-  // Waits until the console may take more, for at most `timeout` ms (-1: no limit).
-  void WaitWritable(int timeout) const;
-
- protected:
-  int_type overflow(int_type ch) override;
-  std::streamsize xsputn(const char* s, std::streamsize n) override;
-  int sync() override;
-
- private:
-  static constexpr std::size_t MaxPending = std::size_t{1} << 20;
-  // Direct: a file, which takes everything at once, or a descriptor that
-  // cannot be written at all (its writes fail as they always did).
-  // NonBlocking: a description of our own that never blocks. PollFirst: the
-  // inherited descriptor, written only in pieces it has room for.
-  enum class TMode { Direct, NonBlocking, PollFirst };
-
-  int FFd = STDOUT_FILENO;
-  TMode FMode = TMode::Direct;
-  std::string FData;
-  std::size_t FStart = 0;
-};
-
-TConsoleQueue::TConsoleQueue() {
-  struct stat status {};
-  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY || fstat(STDOUT_FILENO, &status) != 0) return;
-  if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode) && !S_ISSOCK(status.st_mode)) return;
-  // The inherited open file is shared with the shell and other programs, so
-  // it must stay blocking; a new open of the same pipe or terminal is ours.
-  const int own = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (own != -1) {
-    FFd = own;
-    FMode = TMode::NonBlocking;
-  } else {
-    FMode = TMode::PollFirst;
-  }
-}
-
-TConsoleQueue::~TConsoleQueue() {
-  if (FFd != STDOUT_FILENO) close(FFd);
-}
-
-int TConsoleQueue::Drain() {
-  while (Pending()) {
-    std::size_t size = FData.size() - FStart;
-    if (FMode == TMode::PollFirst) {
-      pollfd ready{FFd, POLLOUT, 0};
-      if (poll(&ready, 1, 0) <= 0) break;
-      // A pipe with room takes this much in one write without blocking.
-      size = std::min<std::size_t>(size, PIPE_BUF);
-    }
-    const ssize_t written = write(FFd, FData.data() + FStart, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-      const int error = errno;
-      FData.clear();
-      FStart = 0;
-      return error;
-    }
-    if (written == 0) break;
-    FStart += static_cast<std::size_t>(written);
-  }
-  if (!Pending()) {
-    FData.clear();
-    FStart = 0;
-  } else if (FStart >= 65536 && FStart * 2 >= FData.size()) {
-    FData.erase(0, FStart);
-    FStart = 0;
-  }
-  return 0;
-}
-
-void TConsoleQueue::WaitWritable(int timeout) const {
-  pollfd ready{FFd, POLLOUT, 0};
-  poll(&ready, 1, timeout);
-}
-
-TConsoleQueue::int_type TConsoleQueue::overflow(int_type ch) {
-  if (!traits_type::eq_int_type(ch, traits_type::eof())) FData.push_back(traits_type::to_char_type(ch));
-  return traits_type::not_eof(ch);
-}
-
-std::streamsize TConsoleQueue::xsputn(const char* s, std::streamsize n) {
-  FData.append(s, static_cast<std::size_t>(n));
-  return n;
-}
-
-int TConsoleQueue::sync() {
-  // Raised through the stream, which passes it on to the writer (its
-  // exception mask has badbit), so the event handler is abandoned.
-  if (const int error = Drain(); error != 0) rtl::RunError(error);
-  return 0;
-}
 
 // ------------------------------------------------------------------ the form
 
@@ -196,7 +63,7 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   void KeyDown(TForm& form, const SDL_KeyboardEvent& event);
   void TextInput(TForm& form, const SDL_TextInputEvent& event);
 
-  TConsoleQueue FConsole;
+  rtl::TConsoleQueue FConsole;
   std::ostream FOutput{&FConsole};
   // The error number of a queued write that failed outside any event handler.
   int FConsoleError = 0;
@@ -212,11 +79,7 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   bool FAltHeld = false, FCtrlHeld = false;
 };
 
-TSdlBackend::TSdlBackend() {
-  InstallEndingSignals();
-  FOutput.exceptions(std::ios::badbit);
-  rtl::SetOutput(&FOutput);
-}
+TSdlBackend::TSdlBackend() { rtl::SetOutput(&FOutput); }
 
 TSdlBackend::~TSdlBackend() { rtl::SetOutput(nullptr); }
 
@@ -338,13 +201,7 @@ bool TSdlBackend::Run(TForm& form) {
   Close();
   // The program ends once the console has taken what waits for it; a signal
   // still ends it at once.
-  while (FConsole.Pending()) {
-    FConsole.WaitWritable(-1);
-    if (const int error = FConsole.Drain(); error != 0) {
-      std::cerr << rtl::ErrorMessage(error) << ".\r\n" << std::flush;
-      break;
-    }
-  }
+  if (const int error = FConsole.Finish(); error != 0) rtl::EndOnLostOutput(error);
   // The window is neither destroyed nor is SDL shut down: on X11, SDL wakes
   // its event wait by a message to the window over a second connection,
   // which the server may handle after the window is gone; SDL_Quit then
@@ -418,9 +275,6 @@ void TSdlBackend::TextInput(TForm& form, const SDL_TextInputEvent& event) {
 }
 
 void TSdlBackend::Present(TForm& form) {
-  // A report that failed left the stream bad; the next drawing tries afresh,
-  // as a console write does.
-  FOutput.clear();
   if (FWindow == nullptr || FClosing) return;
   TMaskedFaults masked;
   std::vector<sdl::TBitmapWindow::TPart> parts;
@@ -459,5 +313,7 @@ void TSdlBackend::HostWindowEvent(const SDL_WindowEvent& event) {
 }  // namespace
 
 std::unique_ptr<TBackend> CreateSdlBackend() { return std::make_unique<TSdlBackend>(); }
+
+std::unique_ptr<TBackend> CreateWindowBackend() { return CreateSdlBackend(); }
 
 }  // namespace vcl

@@ -17,8 +17,12 @@
 //    form still repaints and can be closed. The system's boxes need core X
 //    fonts or zenity, land off screen without a window manager, and block
 //    signals while they wait for a child process.
-//  - Standard output through a queue, so a stalled console never stops the
-//    window; Ctrl+C and SIGTERM end the process at once (130, 143).
+//  - Standard output through the runtime's console queue
+//    (rtl/ConsoleQueue.h): what a stalled console (a stopped terminal, a pipe
+//    nobody reads) cannot take yet waits in order, so the window never waits
+//    for it; past the queue's bound the form takes no input. Closing the
+//    window hides it at once; the program ends once the console has taken
+//    every report.
 //  - The screen's pixels per inch from the X resource Xft.dpi (sdl/X11.cpp).
 // What it does not do:
 //  - Resizing, other controls, a second form, drawing text on forms.

@@ -1,10 +1,13 @@
 // Win32 backend of the component-library stand-in; the only file that knows
 // the Windows user interface. What it does and does not do: Win32Backend.h.
 #include <algorithm>
+#include <atomic>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "rtl/ConsoleQueue.h"
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
 #include "vcl/Forms.h"
@@ -74,9 +77,18 @@ void StylesOf(const TForm& form, DWORD& style, DWORD& exStyle) {
   if (has(biHelp) && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0) exStyle |= WS_EX_CONTEXTHELP;
 }
 
+// Posted by the console queue's writer when it has written or failed.
+constexpr UINT WM_CONSOLEWRITTEN = WM_APP + 1;
+
 class TWin32Backend final : public TBackend {
  public:
   bool Open() override { return true; }
+
+  TWin32Backend();
+  ~TWin32Backend() override;
+  TWin32Backend(const TWin32Backend&) = delete;
+  TWin32Backend& operator=(const TWin32Backend&) = delete;
+
   bool Run(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text) override;
@@ -90,6 +102,13 @@ class TWin32Backend final : public TBackend {
   void DpiChanged(int dpi, const RECT& suggested);
   bool Fail(const char* what);
 
+  rtl::TConsoleQueue FConsole;
+  std::ostream FOutput{&FConsole};
+  // The error number of a queued write that failed outside any event handler.
+  int FConsoleError = 0;
+  // Where the writer's message goes; read on the writer's thread.
+  std::atomic<HWND> FConsoleWindow{nullptr};
+
   HWND FWindow = nullptr;
   TForm* FForm = nullptr;
   TClickTracker FClicks;
@@ -98,6 +117,19 @@ class TWin32Backend final : public TBackend {
   // The pixels of one image in a DIB's order, red and blue swapped.
   std::vector<DWORD> FDib;
 };
+
+TWin32Backend::TWin32Backend() {
+  rtl::SetOutput(&FOutput);
+  FConsole.OnWritable([this] {
+    if (const HWND window = FConsoleWindow.load(); window != nullptr)
+      PostMessageW(window, WM_CONSOLEWRITTEN, 0, 0);
+  });
+}
+
+TWin32Backend::~TWin32Backend() {
+  FConsole.OnWritable(nullptr);
+  rtl::SetOutput(nullptr);
+}
 
 bool TWin32Backend::Fail(const char* what) {
   const DWORD error = GetLastError();
@@ -138,6 +170,9 @@ bool TWin32Backend::Run(TForm& form) {
   FWindow = CreateWindowExW(exStyle, windowClass.lpszClassName, Wide(form.Caption).c_str(), style, x, y, width,
                             height, nullptr, nullptr, instance, this);
   if (FWindow == nullptr) return Fail("cannot open a window");
+  // What the writer finished before the window was there is taken up at once.
+  FConsoleWindow = FWindow;
+  PostMessageW(FWindow, WM_CONSOLEWRITTEN, 0, 0);
   ShowWindow(FWindow, SW_SHOWNORMAL);
   UpdateWindow(FWindow);
 
@@ -146,10 +181,20 @@ bool TWin32Backend::Run(TForm& form) {
   while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
+    if (FConsoleError != 0 && IsWindow(FWindow)) {
+      const int error = FConsoleError;
+      FConsoleError = 0;
+      Application->ShowException(rtl::ErrorMessage(error));
+    }
   }
+  FConsoleWindow = nullptr;
   FWindow = nullptr;
   FClicks.Cancel();
-  return got == 0 || Fail("lost the window's messages");
+  if (got != 0) return Fail("lost the window's messages");
+  // The program ends once the console has taken what waits for it; Ctrl+C
+  // still ends it at once.
+  if (const int error = FConsole.Finish(); error != 0) rtl::EndOnLostOutput(error);
+  return true;
 }
 
 LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -173,6 +218,11 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      // No input is taken while the console is too far behind.
+      if (FConsole.Full()) {
+        FClicks.Cancel();
+        return 0;
+      }
       // The class asks for double clicks: their second press comes as WM_LBUTTONDBLCLK.
       FClicks.Press(*FForm, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), message == WM_LBUTTONDBLCLK ? 2 : 1);
       // The release arrives here even when the pointer has left the window.
@@ -188,7 +238,11 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       FClicks.Cancel();
       return 0;
     case WM_CHAR:
-      Character(wParam, lParam);
+      if (!FConsole.Full()) Character(wParam, lParam);
+      return 0;
+    case WM_CONSOLEWRITTEN:
+      // The error box waits for the handler that runs now, if any, to end.
+      if (const int error = FConsole.Drain(); error != 0) FConsoleError = error;
       return 0;
     case WM_DPICHANGED:
       DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -321,5 +375,7 @@ void TWin32Backend::DpiChanged(int dpi, const RECT& suggested) {
 }  // namespace
 
 std::unique_ptr<TBackend> CreateWin32Backend() { return std::make_unique<TWin32Backend>(); }
+
+std::unique_ptr<TBackend> CreateWindowBackend() { return CreateWin32Backend(); }
 
 }  // namespace vcl

@@ -10,6 +10,14 @@
 //    into the shared rules of Input.h.
 //  - Error boxes are MessageBox with the error icon, modal to the window;
 //    input given to the form while a box is up is dropped.
+//  - Standard output through the runtime's console queue
+//    (rtl/ConsoleQueue.h): what a console with a selection in it or a pipe
+//    nobody reads cannot take yet waits in order, written by the queue's own
+//    thread, so the window never waits for it; past the queue's bound the
+//    form takes no input. The writer wakes the message loop with a posted
+//    message when it is done.
+//  - Closing the window hides it at once; the program ends once the console
+//    has taken every report.
 //  - The screen's pixels per inch from the system, through the shared ppi
 //    rule. The manifest (dist/windows/lens.manifest) declares the program
 //    aware of each monitor's DPI: moved to a monitor of another DPI
@@ -20,7 +28,6 @@
 // What it does not do:
 //  - Resizing, other controls, a second form, drawing text.
 //  - Icons of the size of a monitor of another DPI than the system's.
-//  - A queue for standard output: a stalled console holds the window.
 //  - Unmask floating-point faults: Windows' own code always runs with them
 //    masked.
 #pragma once

@@ -3,13 +3,21 @@
 # reader that does not read, or a terminal stopped by Ctrl+S, while 900 keys
 # arrive (more reports than a pipe holds), the window still draws every key,
 # closes at once, and the program ends once the console has taken every
-# report, in order. SIGTERM ends it at once while reports wait; a reader that
-# goes away while they wait gets the error box. Prints one line per check;
-# exits non-zero on any failure.
+# report, in order. A background job on a terminal with tostop is not stopped
+# by its reports. SIGTERM ends it at once while reports wait; a reader that
+# goes away while they wait gets the error box, and one that goes away after
+# the close makes the exit code the write's error number. Prints one line per
+# check; exits non-zero on any failure.
 #
 # usage: console.sh path/to/lensview
+#        console.sh COMMAND... (wine-run path/to/lensview.exe, say)
+# LENS_E2E_NO_TERMINAL set: the system has no terminals and no signals (Windows);
+# only the pipe scenarios run. LENS_E2E_CLOSED_PIPE_ERROR is the system's
+# error number for a write to a pipe nobody reads when it is not EPIPE (32).
 set -uo pipefail
-viewer=${1:?usage: console.sh path/to/lensview}
+(($# > 0)) || { echo "usage: console.sh path/to/lensview" >&2; exit 2; }
+viewer=("$@")
+pipe_error=${LENS_E2E_CLOSED_PIPE_ERROR:-32}
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -25,7 +33,7 @@ start_stalled_viewer() {
   mkfifo "$work/pipe" "$work/go"
   { read -r _ <"$work/go"; exec cat; } <"$work/pipe" >"$out" &
   reader_pid=$!
-  "$viewer" >"$work/pipe" 2>"$errors" &
+  "${viewer[@]}" >"$work/pipe" 2>"$errors" &
   viewer_pid=$!
   window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
   [[ -n $window ]] || abort "no window titled \"$title\" appeared: $(cat "$errors")"
@@ -48,6 +56,14 @@ last_picture_shown() {
   import -window "$window" "png:$work/shot.png" 2>/dev/null || return 1
   [[ $(convert "$work/shot.png" -format '%[hex:p{175,200}] %[hex:p{190,200}]' info: 2>/dev/null) == "00FF00 FFFF00" ]]
 }
+# The same picture shows every 11 keys: only one that no longer changes is
+# that of the last key, however slowly the keys are taken (under wine, say).
+last_picture_settled() {
+  last_picture_shown || return 1
+  cp "$work/shot.png" "$work/before.png"
+  sleep 1
+  last_picture_shown && [[ $(compare -metric AE "$work/before.png" "$work/shot.png" null: 2>&1) == 0 ]]
+}
 running() { kill -0 "$viewer_pid" 2>/dev/null; }
 mapped() { xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; }
 
@@ -66,7 +82,7 @@ expect_all_reports() {
 # ------------------------------------------------- keys, then a close
 start_stalled_viewer
 send_keys
-wait_for 60 last_picture_shown && pass "the window drew all $keys keys while the console took nothing" \
+wait_for 60 last_picture_settled && pass "the window drew all $keys keys while the console took nothing" \
   || fail "the window does not show the drawing after the last key"
 check "the reader has taken nothing yet" "it holds $(wc -c <"$out") bytes" test ! -s "$out"
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
@@ -86,12 +102,57 @@ wait "$reader_pid" 2>/dev/null
 expect_all_reports "$out"
 check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 
+# ---------------------- keys, a close, then a reader that goes away
+start_stalled_viewer
+send_keys
+wait_for 60 last_picture_settled || fail "the window does not show the drawing after the last key"
+close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+wait_for 5 eval '! mapped' || fail "the window stays on screen after the close"
+kill "$reader_pid"
+wait "$reader_pid" 2>/dev/null
+if wait_for 30 eval '! running'; then
+  wait "$viewer_pid"
+  status=$?
+  viewer_pid=""
+  check "reports lost at the end give the write's error number as exit code" "exit code $status" \
+    test "$status" -eq "$pipe_error"
+  check "standard error says so once" "$(cat -A "$errors")" test "$(cat "$errors")" = "I/O error $pipe_error."$'\r'
+else
+  fail "the program still runs 30 s after its reader went away"
+fi
+
+# ------------------------------- a reader that goes away while reports wait
+start_stalled_viewer
+send_keys
+wait_for 60 last_picture_shown || fail "the window does not show the drawing after the last key"
+kill "$reader_pid"
+wait "$reader_pid" 2>/dev/null
+if wait_for 10 eval 'box=$(error_box); [[ -n $box ]]'; then
+  pass "a reader that went away gets the error box"
+  check "standard error says so" "$(cat -A "$errors")" test "$(cat "$errors")" = "I/O error $pipe_error."$'\r'
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  wait_for 10 eval '[[ -z $(error_box) ]]' || fail "the box stays after Enter"
+  check "the window goes on" "the program ended" running
+else
+  fail "no error box when the reader went away"
+fi
+kill "$viewer_pid" 2>/dev/null
+wait "$viewer_pid" 2>/dev/null
+viewer_pid=""
+
+if [[ -n ${LENS_E2E_NO_TERMINAL-} ]]; then
+  echo "skipped: the terminal stopped by Ctrl+S and SIGTERM (no such things here)"
+  finish
+  exit 0
+fi
+
 # ------------------------------------------- a terminal stopped by Ctrl+S
 # The viewer's standard output is a terminal (a pseudo-terminal without line
 # end translation) whose user pressed Ctrl+S before it started and presses
 # Ctrl+Q once $work/tty-go exists; then the terminal's text goes to
 # $work/tty-out and the exit code to $work/tty-status.
-python3 - "$viewer" "$work" <<'PY' &
+python3 - "$work" "${viewer[@]}" <<'PY' &
 import os
 import subprocess
 import sys
@@ -99,7 +160,7 @@ import termios
 import time
 import tty
 
-viewer, work = sys.argv[1], sys.argv[2]
+work, viewer = sys.argv[1], sys.argv[2:]
 master, slave = os.openpty()
 tty.setraw(slave)
 attributes = termios.tcgetattr(slave)
@@ -107,7 +168,7 @@ attributes[0] |= termios.IXON  # Ctrl+S and Ctrl+Q stop and restart output
 termios.tcsetattr(slave, termios.TCSANOW, attributes)
 os.write(master, b"\x13")
 with open(f"{work}/errors", "wb") as errors:
-    viewer_process = subprocess.Popen([viewer], stdout=slave, stderr=errors)
+    viewer_process = subprocess.Popen(viewer, stdout=slave, stderr=errors)
 os.close(slave)
 while not os.path.exists(f"{work}/tty-go"):
     time.sleep(0.05)
@@ -148,25 +209,78 @@ else
 fi
 wait "$terminal_pid" 2>/dev/null
 
-# ------------------------------- a reader that goes away while reports wait
-start_stalled_viewer
-send_keys
-wait_for 60 last_picture_shown || fail "the window does not show the drawing after the last key"
-kill "$reader_pid"
-wait "$reader_pid" 2>/dev/null
-if wait_for 10 eval 'box=$(error_box); [[ -n $box ]]'; then
-  pass "a reader that went away gets the error box"
-  check "standard error says so" "$(cat -A "$errors")" test "$(cat "$errors")" = $'I/O error 32.\r'
-  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
-  xdotool key Return
-  wait_for 10 eval '[[ -z $(error_box) ]]' || fail "the box stays after Enter"
-  check "the window goes on" "the program ended" running
+# ------------------------------- a background job on a terminal with tostop
+# The viewer runs in a background process group of a terminal set with
+# `stty tostop` (a session of its own on a pseudo-terminal without line end
+# translation), as `lensview &` from a shell does; once $work/fg-go exists
+# it is brought to the foreground. Its process id goes to $work/fg-pid, the
+# terminal's text to $work/fg-out and its exit code to $work/fg-status.
+python3 - "$work" "${viewer[@]}" <<'PY' &
+import os
+import select
+import subprocess
+import sys
+import termios
+import time
+import tty
+
+work, viewer = sys.argv[1], sys.argv[2:]
+deadline = time.monotonic() + 60
+master, slave = os.openpty()
+name = os.ttyname(slave)
+session = os.fork()
+if session == 0:
+    os.setsid()
+    terminal = os.open(name, os.O_RDWR)  # the session's controlling terminal
+    tty.setraw(terminal)
+    attributes = termios.tcgetattr(terminal)
+    attributes[3] |= termios.TOSTOP
+    termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+    with open(f"{work}/errors", "wb") as errors:
+        job = subprocess.Popen(viewer, stdout=terminal, stderr=errors, process_group=0)
+    with open(f"{work}/fg-pid", "w") as out:
+        out.write(str(job.pid))
+    while not os.path.exists(f"{work}/fg-go") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    os.tcsetpgrp(terminal, job.pid)
+    try:
+        status = job.wait(timeout=max(1, deadline - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        job.kill()
+        status = "still running"
+    with open(f"{work}/fg-status", "w") as out:
+        out.write(str(status))
+    os._exit(0)
+text = b""
+open(f"{work}/fg-out", "wb").close()
+while not os.path.exists(f"{work}/fg-status") and time.monotonic() < deadline + 5:
+    if select.select([master], [], [], 0.05)[0]:
+        text += os.read(master, 65536)
+        with open(f"{work}/fg-out", "wb") as out:
+            out.write(text)
+os.waitpid(session, 0)
+PY
+terminal_pid=$!
+wait_for 10 test -s "$work/fg-pid" || abort "the background job did not start"
+viewer_pid=$(cat "$work/fg-pid")
+window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+if [[ -n $window ]]; then
+  pass "a background job on a terminal with tostop opens its window"
+  check "its first report waits for the foreground" "the terminal holds $(wc -c <"$work/fg-out") bytes" \
+    test ! -s "$work/fg-out"
+  touch "$work/fg-go"
+  wait_for 10 cmp -s "$work/fg-out" "$work/report-300" && pass "in the foreground the report is written" \
+    || fail "in the foreground the terminal holds $(wc -c <"$work/fg-out") bytes, not the first report"
+  close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+  wait_for 10 test -s "$work/fg-status" || fail "the program still runs 10 s after the close"
+  check "it ends with exit code 0" "exit code $(cat "$work/fg-status")" test "$(cat "$work/fg-status")" = 0
 else
-  fail "no error box when the reader went away"
+  fail "no window from a background job on a terminal with tostop: state $(ps -o stat= -p "$viewer_pid")"
+  kill -KILL "$viewer_pid"
+  touch "$work/fg-go"
 fi
-kill "$viewer_pid" 2>/dev/null
-wait "$viewer_pid" 2>/dev/null
 viewer_pid=""
+wait "$terminal_pid" 2>/dev/null
 
 # ---------------------------------------- SIGTERM while reports wait
 start_stalled_viewer

@@ -19,6 +19,8 @@ export LENS_E2E_BUTTON_FACE=$face
 # Windows calls a write to a pipe nobody reads 232 (the pipe is being
 # closed); wine says 233 (no process is on the other end).
 export LENS_E2E_CLOSED_PIPE_ERROR=233
+# Windows has no terminals and no POSIX signals.
+export LENS_E2E_NO_TERMINAL=1
 # The screen's pixels per inch are the registry's LogPixels, which every
 # program reads as it starts.
 export LENS_E2E_SET_DPI

@@ -16,6 +16,7 @@
 
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
+#include "rtl/Signals.h"
 
 // Provided by the linker: the first byte of the executable's image.
 extern "C" char __executable_start;
@@ -168,6 +169,7 @@ void InitConsoleProgram() {
 
 void InitWindowedProgram() {
   InstallHandlers();
+  InstallEndingSignals();
   SetExtendedPrecision();
   MaskFloatFaults();
 }

@@ -9,6 +9,7 @@
 
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
+#include "rtl/Signals.h"
 
 // Provided by the linker: the image's DOS header, its first byte.
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -237,19 +238,6 @@ LONG CALLBACK FloatFaultHandler(EXCEPTION_POINTERS* pointers) {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-// Ctrl+C and Ctrl+Break end the program at once with the exit code a POSIX
-// shell gives a program ended by SIGINT; closing its console, logging off
-// and shutting down with that of SIGTERM.
-BOOL WINAPI ConsoleControlHandler(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      ExitProcess(130);
-    default:
-      ExitProcess(143);
-  }
-}
-
 void InstallHandlers() {
   // Our own bytes, CR LF included, reach the console unchanged.
   _setmode(0, _O_BINARY);
@@ -260,7 +248,7 @@ void InstallHandlers() {
   static bool installed = false;
   if (!installed) {
     AddVectoredExceptionHandler(1, FloatFaultHandler);
-    SetConsoleCtrlHandler(ConsoleControlHandler, TRUE);
+    InstallEndingSignals();
     installed = true;
   }
 }

@@ -1,0 +1,28 @@
+// Ending signals on Windows: the console's control events end the process
+// at once.
+#include "rtl/Signals.h"
+
+#include <windows.h>
+
+namespace rtl {
+
+namespace {
+
+// Ctrl+C and Ctrl+Break end the program with the exit code a POSIX shell
+// gives a program ended by SIGINT; closing its console, logging off and
+// shutting down with that of SIGTERM.
+BOOL WINAPI ConsoleControlHandler(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      ExitProcess(130);
+    default:
+      ExitProcess(143);
+  }
+}
+
+}  // namespace
+
+void InstallEndingSignals() { SetConsoleCtrlHandler(ConsoleControlHandler, TRUE); }
+
+}  // namespace rtl
