@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "rtl/Signals.h"
 #include "rtl/System.h"
 
 namespace rtl {
@@ -97,6 +98,17 @@ std::string ErrorLine(int code, std::uintptr_t address) {
 int Halt(const ERuntimeError& error) {
   WriteErrorLine(error.Code(), error.Address());
   return error.Code();
+}
+
+void InitConsoleProgram() {
+  sys::PrepareProgram();
+  UnmaskFloatFaults();
+}
+
+void InitWindowedProgram() {
+  sys::PrepareProgram();
+  InstallEndingSignals();
+  MaskFloatFaults();
 }
 
 }  // namespace rtl

@@ -36,6 +36,11 @@ int AccessDeniedError();
 // a terminal outlives the programs it runs.
 bool OwnsConsole();
 
+// What every program's start-up does first: the fault handlers, the
+// standard descriptors and streams made ready, and the x87 unit set to
+// extended precision with round-to-nearest (its fault masks untouched).
+void PrepareProgram();
+
 // Provided by the portable runtime to the system files.
 
 // Writes the whole of `data` to standard descriptor `fd`; false on failure.

@@ -16,7 +16,6 @@
 
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
-#include "rtl/Signals.h"
 
 // Provided by the linker: the first byte of the executable's image.
 extern "C" char __executable_start;
@@ -161,17 +160,9 @@ void MaskFloatFaults() {
 
 bool FloatFaultsUnmasked() { return fegetexcept() != 0; }
 
-void InitConsoleProgram() {
+void sys::PrepareProgram() {
   InstallHandlers();
   SetExtendedPrecision();
-  UnmaskFloatFaults();
-}
-
-void InitWindowedProgram() {
-  InstallHandlers();
-  InstallEndingSignals();
-  SetExtendedPrecision();
-  MaskFloatFaults();
 }
 
 void Protect(const std::function<void()>& body) {

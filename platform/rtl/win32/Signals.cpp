@@ -23,6 +23,10 @@ BOOL WINAPI ConsoleControlHandler(DWORD event) {
 
 }  // namespace
 
-void InstallEndingSignals() { SetConsoleCtrlHandler(ConsoleControlHandler, TRUE); }
+void InstallEndingSignals() {
+  // Console and windowed start-ups both ask for it; one handler is enough.
+  static const bool installed = SetConsoleCtrlHandler(ConsoleControlHandler, TRUE) != FALSE;
+  (void)installed;
+}
 
 }  // namespace rtl

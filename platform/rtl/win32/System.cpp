@@ -275,16 +275,9 @@ bool FloatFaultsUnmasked() {
   return (X87ControlWord() & X87FaultMasks) != X87FaultMasks || (Mxcsr() & SseFaultMasks) != SseFaultMasks;
 }
 
-void InitConsoleProgram() {
+void sys::PrepareProgram() {
   InstallHandlers();
   SetExtendedPrecision();
-  UnmaskFloatFaults();
-}
-
-void InitWindowedProgram() {
-  InstallHandlers();
-  SetExtendedPrecision();
-  MaskFloatFaults();
 }
 
 void Protect(const std::function<void()>& body) {
