@@ -1,5 +1,5 @@
-// Writes bitmaps to PNG files: the application icon, and pictures of what a
-// test drew so a developer can look at them.
+// Writes bitmaps to PNG files: pictures of what a test drew, so a developer
+// can look at them.
 #pragma once
 
 #include <string>
