@@ -1,6 +1,5 @@
-// Writes bitmaps to PNG files (the application icon, and pictures of what a
-// test drew so a developer can look at them) and reads the pictures tests
-// compare with.
+// Writes bitmaps to PNG files (pictures of what a test drew, so a developer
+// can look at them) and reads the pictures tests compare with.
 #pragma once
 
 #include <string>
