@@ -1,5 +1,6 @@
 // What several unit tests need: an expected runtime error, captured console
-// output, and a pixel-by-pixel picture comparison. Portable: no system calls.
+// output, a pixel-by-pixel picture comparison, and the viewer's expected
+// reports. Portable: no system calls.
 #pragma once
 
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectedReport.h"
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
 
