@@ -25,13 +25,21 @@ start_stalled_viewer() {
   mkfifo "$work/pipe" "$work/go"
   { read -r _ <"$work/go"; exec cat; } <"$work/pipe" >"$out" &
   reader_pid=$!
+  helpers+=("$reader_pid")
   "$viewer" >"$work/pipe" 2>"$errors" &
   viewer_pid=$!
-  window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
-  [[ -n $window ]] || abort "no window titled \"$title\" appeared: $(cat "$errors")"
-  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  window=$(find_window "^$title\$" "$viewer_pid") \
+    || abort "no window titled \"$title\" appeared: $(cat "$errors")"
+  focus "$window"
 }
-release_reader() { echo go >"$work/go"; }
+# Opening the FIFO waits for its reader: a reader that is gone fails it.
+release_reader() { timeout 5 bash -c 'echo go >"$1"' _ "$work/go"; }
+# The reader ends once the viewer has ended and it has read everything; one
+# that does not within 10 s is ended.
+reader_done() {
+  wait_for 10 eval '! kill -0 "$reader_pid" 2>/dev/null' || fail "the reader still reads 10 s later"
+  end_processes "$reader_pid"
+}
 
 # Sends the keys in a few bursts, as fast as xdotool can.
 send_keys() {
@@ -48,17 +56,11 @@ last_picture_shown() {
   import -window "$window" "png:$work/shot.png" 2>/dev/null || return 1
   [[ $(convert "$work/shot.png" -format '%[hex:p{175,200}] %[hex:p{190,200}]' info: 2>/dev/null) == "00FF00 FFFF00" ]]
 }
-running() { kill -0 "$viewer_pid" 2>/dev/null; }
-mapped() { xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; }
 
 # Expects the console's text to be the first 901 reports of the cycle.
 expect_all_reports() {
-  local got=$1 k d=300
-  : >"$work/want"
-  for ((k = 0; k <= keys; k++)); do
-    cat "$work/report-$d" >>"$work/want"
-    d=$(next_distance "$d")
-  done
+  local got=$1
+  cycle_reports $((keys + 1)) >"$work/want"
   cmp -s "$got" "$work/want" && pass "all $((keys + 1)) reports arrived, in cycle order" \
     || fail "the reports are not the cycle's: $(($(wc -l <"$got") / 3)) reports, $(cmp "$got" "$work/want" 2>&1)"
 }
@@ -70,8 +72,9 @@ wait_for 60 last_picture_shown && pass "the window drew all $keys keys while the
   || fail "the window does not show the drawing after the last key"
 check "the reader has taken nothing yet" "it holds $(wc -c <"$out") bytes" test ! -s "$out"
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-wait_for 5 eval '! mapped' && pass "closing hides the window at once" || fail "the window stays on screen after the close"
-sleep 0.5
+wait_for 5 eval '! mapped "$window"' && pass "closing hides the window at once" \
+  || fail "the window stays on screen after the close"
+sleep 0.5  # a quiet period, in which a program that does not wait would end
 check "the program waits for the console to take the reports" "it has ended" running
 release_reader
 if wait_for 30 eval '! running'; then
@@ -82,7 +85,7 @@ if wait_for 30 eval '! running'; then
 else
   fail "the program still runs 30 s after the reader started reading"
 fi
-wait "$reader_pid" 2>/dev/null
+reader_done
 expect_all_reports "$out"
 check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 
@@ -91,8 +94,11 @@ check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 # end translation) whose user pressed Ctrl+S before it started and presses
 # Ctrl+Q once $work/tty-go exists; then the terminal's text goes to
 # $work/tty-out and the exit code to $work/tty-status.
+# Ended by SIGTERM, it ends the viewer first; it stops waiting for tty-go
+# when the viewer ends by itself.
 python3 - "$viewer" "$work" <<'PY' &
 import os
+import signal
 import subprocess
 import sys
 import termios
@@ -100,6 +106,17 @@ import time
 import tty
 
 viewer, work = sys.argv[1], sys.argv[2]
+viewer_process = None
+
+
+def end(signum, frame):
+    if viewer_process is not None and viewer_process.poll() is None:
+        viewer_process.kill()
+        viewer_process.wait()
+    sys.exit(1)
+
+
+signal.signal(signal.SIGTERM, end)
 master, slave = os.openpty()
 tty.setraw(slave)
 attributes = termios.tcgetattr(slave)
@@ -109,7 +126,7 @@ os.write(master, b"\x13")
 with open(f"{work}/errors", "wb") as errors:
     viewer_process = subprocess.Popen([viewer], stdout=slave, stderr=errors)
 os.close(slave)
-while not os.path.exists(f"{work}/tty-go"):
+while not os.path.exists(f"{work}/tty-go") and viewer_process.poll() is None:
     time.sleep(0.05)
 os.write(master, b"\x11")
 text = b""
@@ -127,16 +144,16 @@ with open(f"{work}/tty-status", "w") as status:
     status.write(str(viewer_process.wait()))
 PY
 terminal_pid=$!
-window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
-[[ -n $window ]] || abort "no window on a stopped terminal: $(cat "$work/errors")"
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+helpers+=("$terminal_pid")
+window=$(find_window "^$title\$" "$terminal_pid") || abort "no window on a stopped terminal: $(cat "$work/errors")"
+focus "$window"
 send_keys
 wait_for 60 last_picture_shown && pass "the window drew all $keys keys while the terminal was stopped" \
   || fail "the window does not show the drawing after the last key (terminal stopped)"
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-wait_for 5 eval '! mapped' && pass "closing hides the window at once (terminal stopped)" \
+wait_for 5 eval '! mapped "$window"' && pass "closing hides the window at once (terminal stopped)" \
   || fail "the window stays on screen after the close (terminal stopped)"
-sleep 0.5
+sleep 0.5  # a quiet period, in which a program that does not wait would end
 check "the program waits for the terminal to take the reports" "it has ended" test ! -e "$work/tty-status"
 touch "$work/tty-go"
 if wait_for 30 test -e "$work/tty-status"; then
@@ -146,26 +163,24 @@ if wait_for 30 test -e "$work/tty-status"; then
 else
   fail "the program still runs 30 s after Ctrl+Q"
 fi
-wait "$terminal_pid" 2>/dev/null
+end_processes "$terminal_pid"
 
 # ------------------------------- a reader that goes away while reports wait
 start_stalled_viewer
 send_keys
 wait_for 60 last_picture_shown || fail "the window does not show the drawing after the last key"
-kill "$reader_pid"
-wait "$reader_pid" 2>/dev/null
+end_processes "$reader_pid"
 if wait_for 10 eval 'box=$(error_box); [[ -n $box ]]'; then
   pass "a reader that went away gets the error box"
   check "standard error says so" "$(cat -A "$errors")" test "$(cat "$errors")" = $'I/O error 32.\r'
-  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  focus "$box"
   xdotool key Return
   wait_for 10 eval '[[ -z $(error_box) ]]' || fail "the box stays after Enter"
   check "the window goes on" "the program ended" running
 else
   fail "no error box when the reader went away"
 fi
-kill "$viewer_pid" 2>/dev/null
-wait "$viewer_pid" 2>/dev/null
+end_processes "$viewer_pid"
 viewer_pid=""
 
 # ---------------------------------------- SIGTERM while reports wait
@@ -181,9 +196,8 @@ if wait_for 5 eval '! running'; then
 else
   fail "the program still runs 5 s after SIGTERM"
 fi
-check "no window is left" "$(xwininfo -root -children | grep -E "\"($title|Lensview)\"")" \
-  eval '! xwininfo -root -children | grep -qE "\"($title|Lensview)\""'
+check "no window is left" "$(program_windows)" no_program_window
 release_reader
-wait "$reader_pid" 2>/dev/null
+reader_done
 
 finish

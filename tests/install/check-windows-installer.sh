@@ -5,9 +5,7 @@
 # Usage: check-windows-installer.sh INSTALLER WINE_RUN WINE_PREFIX
 set -uo pipefail
 installer=$1 wine_run=$2 prefix=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "$0")/../e2e/lib.sh"
 
 [[ -f $installer ]] || { echo "FAIL: no installer at $installer"; exit 1; }
 x86_64-w64-mingw32-objdump -f "$installer" | grep -q 'pei-x86-64' \
@@ -16,7 +14,7 @@ x86_64-w64-mingw32-objdump -f "$installer" | grep -q 'pei-x86-64' \
 name=lens-check-$$
 folder=$prefix/drive_c/$name
 menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Lens"
-trap 'rm -rf "$folder"' EXIT
+exit_commands+=('rm -rf "$folder"')
 
 "$wine_run" "$installer" /S "/D=C:\\$name" </dev/null >/dev/null 2>&1
 status=$?
