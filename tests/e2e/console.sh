@@ -140,8 +140,10 @@ while True:
     text += chunk
 with open(f"{work}/tty-out", "wb") as out:
     out.write(text)
-with open(f"{work}/tty-status", "w") as status:
+# Whole or not at all: the script reads it as soon as it exists.
+with open(f"{work}/tty-status.part", "w") as status:
     status.write(str(viewer_process.wait()))
+os.replace(f"{work}/tty-status.part", f"{work}/tty-status")
 PY
 terminal_pid=$!
 helpers+=("$terminal_pid")

@@ -84,7 +84,7 @@ end_processes() {
   }
   wait_for 3 all_gone || kill -KILL "${alive[@]}" 2>/dev/null
   # Each has ended by now; waiting only collects its status.
-  for pid in "${alive[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${alive[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 
 cleanup() {
