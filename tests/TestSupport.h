@@ -1,6 +1,6 @@
 // What several unit tests need: an expected runtime error, captured console
-// output, a pixel-by-pixel picture comparison and a fresh application on a
-// headless backend. Portable: no system calls.
+// output, a pixel-by-pixel picture comparison, the viewer's expected reports
+// and a fresh application on a headless backend. Portable: no system calls.
 #pragma once
 
 #include <iostream>
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectedReport.h"
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
 #include "vcl/Forms.h"

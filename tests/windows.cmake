@@ -1,39 +1,9 @@
-# The Windows build's tests, run under wine through the build folder's
-# wrapper (cmake/Wine.cmake). Every one of them needs the prefix's wine
+# The Windows build's tests of its programs, run under wine through the build
+# folder's wrapper (cmake/Wine.cmake); the unit tests are listed in
+# CMakeLists.txt. Every test that uses the build's prefix needs its wine
 # server, which the last test ends.
 add_test(NAME wine_stop COMMAND ${LENS_WINE_RUN} --stop)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
-
-# Debian ships GoogleTest's source for building it with other compilers.
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-include(GoogleTest)
-
-# lens_test(NAME LIBS...): one GoogleTest executable per module, for the
-# tests that need neither a window nor POSIX. Listing the tests runs
-# them under wine: a fresh prefix takes a while to boot.
-function(lens_test name)
-  add_executable(${name} ${name}.cpp)
-  target_link_libraries(${name} PRIVATE ${ARGN} gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 180 PROPERTIES FIXTURES_REQUIRED wine)
-endfunction()
-
-lens_test(test_numbers rtl::rtl)
-lens_test(test_console rtl::rtl)
-lens_test(test_console_queue rtl::rtl)
-lens_test(test_commandline rtl::rtl)
-lens_test(test_program rtl::rtl)
-lens_test(test_wiskunde geometry::geometry)
-lens_test(test_finder finder::finder)
-# What Windows does in place of POSIX: handles, its error numbers, faults.
-lens_test(test_numbers_win32 rtl::rtl)
-lens_test(test_console_win32 rtl::rtl)
-lens_test(test_console_queue_win32 rtl::rtl)
-if(LENS_BUILD_VIEWER)
-  # The form's scaling, as the Win32 backend scales it again when the DPI changes.
-  lens_test(test_form_scaling vcl::headless)
-endif()
 
 # The finder's transcripts, byte for byte against the Linux build's lensfind.
 set(LENS_REFERENCE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build the Windows programs are compared with")
@@ -115,7 +85,12 @@ if(LENS_BUILD_VIEWER)
   add_test(NAME viewer_windows_72dpi
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi72
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/viewer.sh $<TARGET_FILE:lensview>)
-  set_tests_properties(viewer_windows_72dpi PROPERTIES TIMEOUT 300 ENVIRONMENT LENS_E2E_LOG_PIXELS=72)
+  set_tests_properties(viewer_windows_72dpi PROPERTIES TIMEOUT 300)
+  # The expected reports come from the Linux build's tool, as on Linux.
+  set_tests_properties(viewer_windows_e2e viewer_windows_stress viewer_windows_console viewer_windows_dpi
+                       viewer_windows_72dpi PROPERTIES
+                       ENVIRONMENT LENS_E2E_EXPECTED_REPORT=${LENS_REFERENCE_BUILD}/bin/expected_report)
+  set_property(TEST viewer_windows_72dpi APPEND PROPERTY ENVIRONMENT LENS_E2E_LOG_PIXELS=72)
 endif()
 
 # The installer, where makensis is there to make it.

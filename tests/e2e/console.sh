@@ -33,13 +33,21 @@ start_stalled_viewer() {
   mkfifo "$work/pipe" "$work/go"
   { read -r _ <"$work/go"; exec cat; } <"$work/pipe" >"$out" &
   reader_pid=$!
+  helpers+=("$reader_pid")
   "${viewer[@]}" >"$work/pipe" 2>"$errors" &
   viewer_pid=$!
-  window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
-  [[ -n $window ]] || abort "no window titled \"$title\" appeared: $(cat "$errors")"
-  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  window=$(find_window "^$title\$" "$viewer_pid") \
+    || abort "no window titled \"$title\" appeared: $(cat "$errors")"
+  focus "$window"
 }
-release_reader() { echo go >"$work/go"; }
+# Opening the FIFO waits for its reader: a reader that is gone fails it.
+release_reader() { timeout 5 bash -c 'echo go >"$1"' _ "$work/go"; }
+# The reader ends once the viewer has ended and it has read everything; one
+# that does not within 10 s is ended.
+reader_done() {
+  wait_for 10 eval '! kill -0 "$reader_pid" 2>/dev/null' || fail "the reader still reads 10 s later"
+  end_processes "$reader_pid"
+}
 
 # Sends the keys in a few bursts, as fast as xdotool can.
 send_keys() {
@@ -64,17 +72,11 @@ last_picture_settled() {
   sleep 1
   last_picture_shown && [[ $(compare -metric AE "$work/before.png" "$work/shot.png" null: 2>&1) == 0 ]]
 }
-running() { kill -0 "$viewer_pid" 2>/dev/null; }
-mapped() { xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; }
 
 # Expects the console's text to be the first 901 reports of the cycle.
 expect_all_reports() {
-  local got=$1 k d=300
-  : >"$work/want"
-  for ((k = 0; k <= keys; k++)); do
-    cat "$work/report-$d" >>"$work/want"
-    d=$(next_distance "$d")
-  done
+  local got=$1
+  cycle_reports $((keys + 1)) >"$work/want"
   cmp -s "$got" "$work/want" && pass "all $((keys + 1)) reports arrived, in cycle order" \
     || fail "the reports are not the cycle's: $(($(wc -l <"$got") / 3)) reports, $(cmp "$got" "$work/want" 2>&1)"
 }
@@ -86,8 +88,9 @@ wait_for 60 last_picture_settled && pass "the window drew all $keys keys while t
   || fail "the window does not show the drawing after the last key"
 check "the reader has taken nothing yet" "it holds $(wc -c <"$out") bytes" test ! -s "$out"
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-wait_for 5 eval '! mapped' && pass "closing hides the window at once" || fail "the window stays on screen after the close"
-sleep 0.5
+wait_for 5 eval '! mapped "$window"' && pass "closing hides the window at once" \
+  || fail "the window stays on screen after the close"
+sleep 0.5  # a quiet period, in which a program that does not wait would end
 check "the program waits for the console to take the reports" "it has ended" running
 release_reader
 if wait_for 30 eval '! running'; then
@@ -98,7 +101,7 @@ if wait_for 30 eval '! running'; then
 else
   fail "the program still runs 30 s after the reader started reading"
 fi
-wait "$reader_pid" 2>/dev/null
+reader_done
 expect_all_reports "$out"
 check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 
@@ -107,9 +110,8 @@ start_stalled_viewer
 send_keys
 wait_for 60 last_picture_settled || fail "the window does not show the drawing after the last key"
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-wait_for 5 eval '! mapped' || fail "the window stays on screen after the close"
-kill "$reader_pid"
-wait "$reader_pid" 2>/dev/null
+wait_for 5 eval '! mapped "$window"' || fail "the window stays on screen after the close"
+end_processes "$reader_pid"
 if wait_for 30 eval '! running'; then
   wait "$viewer_pid"
   status=$?
@@ -125,20 +127,18 @@ fi
 start_stalled_viewer
 send_keys
 wait_for 60 last_picture_shown || fail "the window does not show the drawing after the last key"
-kill "$reader_pid"
-wait "$reader_pid" 2>/dev/null
+end_processes "$reader_pid"
 if wait_for 10 eval 'box=$(error_box); [[ -n $box ]]'; then
   pass "a reader that went away gets the error box"
   check "standard error says so" "$(cat -A "$errors")" test "$(cat "$errors")" = "I/O error $pipe_error."$'\r'
-  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  focus "$box"
   xdotool key Return
   wait_for 10 eval '[[ -z $(error_box) ]]' || fail "the box stays after Enter"
   check "the window goes on" "the program ended" running
 else
   fail "no error box when the reader went away"
 fi
-kill "$viewer_pid" 2>/dev/null
-wait "$viewer_pid" 2>/dev/null
+end_processes "$viewer_pid"
 viewer_pid=""
 
 if [[ -n ${LENS_E2E_NO_TERMINAL-} ]]; then
@@ -152,8 +152,11 @@ fi
 # end translation) whose user pressed Ctrl+S before it started and presses
 # Ctrl+Q once $work/tty-go exists; then the terminal's text goes to
 # $work/tty-out and the exit code to $work/tty-status.
+# Ended by SIGTERM, it ends the viewer first; it stops waiting for tty-go
+# when the viewer ends by itself.
 python3 - "$work" "${viewer[@]}" <<'PY' &
 import os
+import signal
 import subprocess
 import sys
 import termios
@@ -161,6 +164,17 @@ import time
 import tty
 
 work, viewer = sys.argv[1], sys.argv[2:]
+viewer_process = None
+
+
+def end(signum, frame):
+    if viewer_process is not None and viewer_process.poll() is None:
+        viewer_process.kill()
+        viewer_process.wait()
+    sys.exit(1)
+
+
+signal.signal(signal.SIGTERM, end)
 master, slave = os.openpty()
 tty.setraw(slave)
 attributes = termios.tcgetattr(slave)
@@ -170,7 +184,7 @@ os.write(master, b"\x13")
 with open(f"{work}/errors", "wb") as errors:
     viewer_process = subprocess.Popen(viewer, stdout=slave, stderr=errors)
 os.close(slave)
-while not os.path.exists(f"{work}/tty-go"):
+while not os.path.exists(f"{work}/tty-go") and viewer_process.poll() is None:
     time.sleep(0.05)
 os.write(master, b"\x11")
 text = b""
@@ -184,20 +198,22 @@ while True:
     text += chunk
 with open(f"{work}/tty-out", "wb") as out:
     out.write(text)
-with open(f"{work}/tty-status", "w") as status:
+# Whole or not at all: the script reads it as soon as it exists.
+with open(f"{work}/tty-status.part", "w") as status:
     status.write(str(viewer_process.wait()))
+os.replace(f"{work}/tty-status.part", f"{work}/tty-status")
 PY
 terminal_pid=$!
-window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
-[[ -n $window ]] || abort "no window on a stopped terminal: $(cat "$work/errors")"
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+helpers+=("$terminal_pid")
+window=$(find_window "^$title\$" "$terminal_pid") || abort "no window on a stopped terminal: $(cat "$work/errors")"
+focus "$window"
 send_keys
 wait_for 60 last_picture_shown && pass "the window drew all $keys keys while the terminal was stopped" \
   || fail "the window does not show the drawing after the last key (terminal stopped)"
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-wait_for 5 eval '! mapped' && pass "closing hides the window at once (terminal stopped)" \
+wait_for 5 eval '! mapped "$window"' && pass "closing hides the window at once (terminal stopped)" \
   || fail "the window stays on screen after the close (terminal stopped)"
-sleep 0.5
+sleep 0.5  # a quiet period, in which a program that does not wait would end
 check "the program waits for the terminal to take the reports" "it has ended" test ! -e "$work/tty-status"
 touch "$work/tty-go"
 if wait_for 30 test -e "$work/tty-status"; then
@@ -207,7 +223,7 @@ if wait_for 30 test -e "$work/tty-status"; then
 else
   fail "the program still runs 30 s after Ctrl+Q"
 fi
-wait "$terminal_pid" 2>/dev/null
+end_processes "$terminal_pid"
 
 # ------------------------------- a background job on a terminal with tostop
 # The viewer runs in a background process group of a terminal set with
@@ -215,9 +231,11 @@ wait "$terminal_pid" 2>/dev/null
 # translation), as `lensview &` from a shell does; once $work/fg-go exists
 # it is brought to the foreground. Its process id goes to $work/fg-pid, the
 # terminal's text to $work/fg-out and its exit code to $work/fg-status.
+# Ended by SIGTERM, it ends the job and its session first.
 python3 - "$work" "${viewer[@]}" <<'PY' &
 import os
 import select
+import signal
 import subprocess
 import sys
 import termios
@@ -248,9 +266,25 @@ if session == 0:
     except subprocess.TimeoutExpired:
         job.kill()
         status = "still running"
-    with open(f"{work}/fg-status", "w") as out:
+    # Whole or not at all: the script reads it as soon as it exists.
+    with open(f"{work}/fg-status.part", "w") as out:
         out.write(str(status))
+    os.replace(f"{work}/fg-status.part", f"{work}/fg-status")
     os._exit(0)
+
+
+def end(signum, frame):
+    try:
+        with open(f"{work}/fg-pid") as pid:
+            os.kill(int(pid.read()), signal.SIGKILL)
+    except (OSError, ValueError):
+        pass
+    os.kill(session, signal.SIGKILL)
+    os.waitpid(session, 0)
+    sys.exit(1)
+
+
+signal.signal(signal.SIGTERM, end)
 text = b""
 open(f"{work}/fg-out", "wb").close()
 while not os.path.exists(f"{work}/fg-status") and time.monotonic() < deadline + 5:
@@ -261,10 +295,11 @@ while not os.path.exists(f"{work}/fg-status") and time.monotonic() < deadline + 
 os.waitpid(session, 0)
 PY
 terminal_pid=$!
+helpers+=("$terminal_pid")
 wait_for 10 test -s "$work/fg-pid" || abort "the background job did not start"
-viewer_pid=$(cat "$work/fg-pid")
-window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
-if [[ -n $window ]]; then
+# The job is not this shell's child: the terminal helper ends it.
+job_pid=$(cat "$work/fg-pid")
+if window=$(find_window "^$title\$" "$job_pid"); then
   pass "a background job on a terminal with tostop opens its window"
   check "its first report waits for the foreground" "the terminal holds $(wc -c <"$work/fg-out") bytes" \
     test ! -s "$work/fg-out"
@@ -275,12 +310,10 @@ if [[ -n $window ]]; then
   wait_for 10 test -s "$work/fg-status" || fail "the program still runs 10 s after the close"
   check "it ends with exit code 0" "exit code $(cat "$work/fg-status")" test "$(cat "$work/fg-status")" = 0
 else
-  fail "no window from a background job on a terminal with tostop: state $(ps -o stat= -p "$viewer_pid")"
-  kill -KILL "$viewer_pid"
-  touch "$work/fg-go"
+  fail "no window from a background job on a terminal with tostop: state $(ps -o stat= -p "$job_pid")"
 fi
-viewer_pid=""
-wait "$terminal_pid" 2>/dev/null
+wait_for 10 eval '! kill -0 "$terminal_pid" 2>/dev/null' || fail "the terminal helper still runs 10 s later"
+end_processes "$terminal_pid"
 
 # ---------------------------------------- SIGTERM while reports wait
 start_stalled_viewer
@@ -295,9 +328,8 @@ if wait_for 5 eval '! running'; then
 else
   fail "the program still runs 5 s after SIGTERM"
 fi
-check "no window is left" "$(xwininfo -root -children | grep -E "\"($title|Lensview)\"")" \
-  eval '! xwininfo -root -children | grep -qE "\"($title|Lensview)\""'
+check "no window is left" "$(program_windows)" no_program_window
 release_reader
-wait "$reader_pid" 2>/dev/null
+reader_done
 
 finish

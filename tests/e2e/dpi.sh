@@ -18,9 +18,7 @@ viewer=("$@")
 grey=${LENS_E2E_BUTTON_FACE:-F0F0F0}
 source "$(dirname "$0")/lib.sh"
 
-# Without -noreset the server would reset, and forget the resources, when
-# the client that set them disconnects.
-start_xvfb -noreset
+start_xvfb
 expected_reports
 
 # What `xrdb -merge` does: the resources live in the root window's
@@ -36,12 +34,10 @@ else
 fi
 
 start_viewer
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-info=$(xwininfo -id "$window")
-width=$(awk '/^  Width:/ {print $2}' <<<"$info") height=$(awk '/^  Height:/ {print $2}' <<<"$info")
+focus "$window"
+read -r _ _ width height < <(window_geometry "$window")
 check "client size 903×602 at 144 pixels per inch" "got $width×$height" test "$width×$height" = "903×602"
 
-reports() { echo $(($(wc -l <"$out") / 3)); }
 wait_for 10 eval '(( $(reports) >= 1 ))' || abort "no first report"
 # Checks report number n (from 1) against the report of distance d.
 expect_report() {

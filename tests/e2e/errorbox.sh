@@ -17,28 +17,15 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb -noreset -fp built-ins
 screen_w=1024 screen_h=768
 
-# Starts the viewer with its standard output a pipe whose reader is gone.
-start_failing_viewer() {
-  errors="$work/errors"
-  rm -f "$work/pipe"
-  mkfifo "$work/pipe"
-  local both writer
-  exec {both}<>"$work/pipe"
-  exec {writer}>"$work/pipe"
-  exec {both}>&-
-  "$viewer" >&"$writer" 2>"$errors" &
-  viewer_pid=$!
-  exec {writer}>&-
-}
-running() { kill -0 "$viewer_pid" 2>/dev/null; }
-# Waits for the box and sets `box` and its geometry bx, by, bw, bh.
+# The viewer's standard output is a pipe whose reader is gone
+# (start_failing_viewer in lib.sh).
+# Waits for the box and sets `box` and its geometry bx, by, bw, bh; fails at
+# once when the program has ended.
+box_or_end() { box=$(error_box); [[ -n $box ]] || ! running; }
 find_box() {
-  wait_for 10 eval 'box=$(error_box); [[ -n $box ]]' || return 1
-  local info
-  info=$(xwininfo -id "$box")
-  bx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") by=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-  bw=$(awk '/^  Width:/ {print $2}' <<<"$info") bh=$(awk '/^  Height:/ {print $2}' <<<"$info")
-  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  wait_for 10 box_or_end && [[ -n $box ]] || return 1
+  read -r bx by bw bh < <(window_geometry "$box")
+  focus "$box"
   return 0
 }
 on_screen() { ((bx >= 0 && by >= 0 && bx + bw <= screen_w && by + bh <= screen_h)); }
@@ -90,19 +77,15 @@ if find_box; then
 else
   abort "no error box for the first drawing: $(cat "$errors")"
 fi
-wait_for 10 eval 'window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1); [[ -n $window ]]' \
-  || abort "no window after the first box"
-wait_for 10 eval 'xwininfo -id "$window" | grep -q IsViewable' || abort "the window is never shown"
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-info=$(xwininfo -id "$window")
-wx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") wy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-ww=$(awk '/^  Width:/ {print $2}' <<<"$info") wh=$(awk '/^  Height:/ {print $2}' <<<"$info")
+window=$(find_window "^$title\$" "$viewer_pid") || abort "no window after the first box"
+focus "$window"
+read -r wx wy ww wh < <(window_geometry "$window")
 
 # --------------------------------------------------- boxes over the form
 # Each click on the image is a drawing whose report fails.
 raise_box() {
   xdotool mousemove --window "$window" 300 200 click 1
-  sleep 0.6  # the next click must not make a double click
+  sleep 0.6  # a deliberate pause: the next click must not make a double click
   find_box
 }
 for how in Return space click; do
@@ -112,7 +95,7 @@ for how in Return space click; do
   if [[ $how == click ]]; then
     # A click on the message does nothing; one on the button dismisses.
     xdotool mousemove --window "$box" 100 20 click 1
-    sleep 0.3
+    sleep 0.3  # a quiet period, in which a wrongly dismissed box would go
     check "a click beside the button leaves the box" "the box went" test -n "$(error_box)"
     xdotool mousemove --window "$box" $((bw - 50)) $((bh - 22)) click 1
   else
@@ -123,7 +106,7 @@ for how in Return space click; do
   fi
   wait_for 10 box_gone && pass "$how dismisses the box" || fail "the box stays after $how"
   if [[ $how != click ]]; then
-    sleep 0.5
+    sleep 0.5  # a quiet period, in which a surplus drawing would fail
     check "input to the form while the box was up was dropped" "$(($(errors_count) - before)) more error(s)" \
       test "$(errors_count)" -eq "$before"
   fi
@@ -157,15 +140,14 @@ expected=$(printf 'I/O error 32.\r\n%.0s' 1 2 3 4 5)
   || fail "standard error: $(cat -A "$errors")"
 
 # --------------------------------------- ending the program with a box up
-nothing_left() { ! xwininfo -root -children | grep -qE "\"($title|Lensview)\""; }
 ended_with() {
   local label=$1 want=$2 status
-  if wait_for 5 eval '! running'; then
+  if wait_for 5 ended; then
     wait "$viewer_pid"
     status=$?
     viewer_pid=""
     check "$label ends the program with exit code $want" "exit code $status" test "$status" -eq "$want"
-    wait_for 5 nothing_left && pass "$label leaves no window and no box" || fail "$label left: $(xwininfo -root -children | grep -E "\"($title|Lensview)\"")"
+    wait_for 5 no_program_window && pass "$label leaves no window and no box" || fail "$label left: $(program_windows)"
   else
     fail "the program still runs 5 s after $label"
   fi
@@ -206,18 +188,19 @@ ended_with "SIGTERM with the box at 144 up" 143
 python3 "$e2e_dir/xlib.py" resources "" || fail "could not clear Xft.dpi"
 
 # ------------------------------------------------- no display, dead display
+# Each run is bounded: a program that hangs ends with 124 after 10 s.
 program=$(basename "$viewer")
-env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >"$work/output" 2>"$work/errors"
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >"$work/output" 2>"$work/errors"
 status=$?
 check "without a display: exit code 1" "exit code $status" test "$status" -eq 1
 check "without a display: nothing on standard output" "$(cat -A "$work/output")" test ! -s "$work/output"
 check "without a display: our one message" "$(cat "$work/errors")" \
   test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
 # Started with no arguments at all, not even its own name (argc 0).
-env -u DISPLAY -u WAYLAND_DISPLAY perl -e 'exec { $ARGV[0] } () or exit 127' "$viewer" >/dev/null 2>"$work/errors"
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY perl -e 'exec { $ARGV[0] } () or exit 127' "$viewer" >/dev/null 2>"$work/errors"
 check "started without a name: the message still names the program" "$(cat "$work/errors")" \
   test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
-env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4711 "$viewer" >/dev/null 2>"$work/errors"
+timeout 10 env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4711 "$viewer" >/dev/null 2>"$work/errors"
 status=$?
 check "with a display that does not answer: exit code 1" "exit code $status" test "$status" -eq 1
 check "with a display that does not answer: our one message" "$(cat "$work/errors")" \
@@ -226,10 +209,9 @@ check "with a display that does not answer: our one message" "$(cat "$work/error
 # The X server dies under a running viewer: it ends at once, saying so in
 # its own words, not in Xlib's. This kills the server, so it comes last.
 start_viewer
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null
+end_processes "$xvfb_pid"
 xvfb_pid=""
-if wait_for 5 eval '! kill -0 "$viewer_pid" 2>/dev/null'; then
+if wait_for 5 ended; then
   wait "$viewer_pid"
   status=$?
   viewer_pid=""

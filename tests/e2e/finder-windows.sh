@@ -6,29 +6,22 @@
 #
 # Usage: finder-windows.sh LINUX_LENSFIND WINE_RUN LENSFIND_EXE
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 
 linux=$1 wine_run=$2 exe=$3
 if [[ ! -x $linux ]]; then
   echo "no Linux lensfind at $linux: build it first (make build)" >&2
   exit 1
 fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0 compared=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+compared=0
 
 # Masks the address of a well-formed runtime error line, and only that.
 mask_address() {
   sed -E $'s/(Runtime error [ 0-9]{3} at )[0-9A-F]{8}(\r)$/\\1XXXXXXXX\\2/' "$1"
 }
 
-# check NAME: compares $work/NAME.{lin,win}{,.err,.rc}.
-check() {
+# compare NAME: compares $work/NAME.{lin,win}{,.err,.rc}.
+compare() {
   local name=$1 base=$work/$1
   compared=$((compared + 1))
   local lrc wrc
@@ -114,7 +107,7 @@ done
 for name in "${names[@]}"; do run_linux "$name"; done
 # wine starts a program in about a tenth of a second: keep a few running.
 printf '%s\n' "${names[@]}" | xargs -P 4 -I{} bash -c 'run_windows "$1"' _ {}
-for name in "${names[@]}"; do check "$name"; done
+for name in "${names[@]}"; do compare "$name"; done
 
 # The worked example ends as the documentation shows, on both.
 for build in lin win; do
@@ -166,11 +159,15 @@ interrupt() {  # NAME COMMAND...: runs the command at a prompt that waits for ev
   # A script's background jobs ignore SIGINT unless told otherwise.
   env --default-signal=INT "$@" <"$work/wait" >"$work/$name" 2>&1 &
   local pid=$!
-  local tries=200
-  until [[ -s "$work/$name" ]] || ((tries-- == 0)); do sleep 0.05; done
+  wait_for 10 test -s "$work/$name"
   kill -INT "$pid"
-  wait "$pid"
-  echo $? >"$work/$name.rc"
+  if wait_for 10 eval '! kill -0 "$pid" 2>/dev/null'; then
+    wait "$pid"
+    echo $? >"$work/$name.rc"
+  else
+    echo "none (still running 10 s after Ctrl+C)" >"$work/$name.rc"
+    end_processes "$pid"
+  fi
   exec 6>&-
 }
 interrupt Interrupt.lin "$linux"

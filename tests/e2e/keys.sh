@@ -11,24 +11,8 @@ source "$(dirname "$0")/lib.sh"
 
 start_xvfb
 start_viewer
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-
-reports() { echo $(($(wc -l <"$out") / 3)); }
+focus "$window"
 wait_for 10 eval '(( $(reports) >= 1 ))' || abort "no first report"
-
-# Each chord is followed by a space, a key that always counts: once its
-# report is there, every report of the chord would stand before it.
-expect_steps() {
-  local label=$1 steps=$2; shift 2
-  local before now
-  before=$(reports)
-  "$@"
-  xdotool key space
-  wait_for 10 eval '(( $(reports) >= before + steps + 1 ))'
-  sleep 0.3  # a surplus report the program was still writing is complete by now
-  now=$(reports)
-  check "$label: $steps drawing(s)" "$((now - before - 1)) drawing(s)" test "$now" -eq $((before + steps + 1))
-}
 
 # The key codes of Xvfb's default (evdev) keymap.
 level3=92 lsgt=94 alt_l=64 alt_r=108 x=53 a=38
@@ -37,6 +21,7 @@ layout+=" Alt_R=$(keycode_of Alt_R) x=$(keycode_of x) a=$(keycode_of a)"
 check "the server's layout has the key codes used here" "$layout" \
   test "$layout" = "ISO_Level3_Shift=$level3 less=$lsgt Alt_L=$alt_l Alt_R=$alt_r x=$x a=$a"
 
+# Each chord is counted by expect_steps (lib.sh), with a space after it.
 expect_steps "the plain key a" 1 xtest_chord "$a"
 expect_steps "AltGr with <LSGT>, which types |" 1 xtest_chord "$level3" "$lsgt"
 expect_steps "AltGr with <LSGT> twice" 2 eval 'xtest_chord "$level3" "$lsgt"; xtest_chord "$level3" "$lsgt"'

@@ -20,22 +20,18 @@ expected_reports
 
 # ------------------------------------------------------------------- floods
 start_viewer
-wait_for 10 eval '(( $(wc -l <"$out") >= 3 ))' || abort "no first report"
+wait_for 10 eval '(( $(reports) >= 1 ))' || abort "no first report"
 
 # Checks that the console holds exactly `count` reports, in cycle order from
 # 300 on; waits for them first, then a little longer for any surplus.
 expect_cycle() {
-  local label=$1 count=$2 k d=300
-  wait_for 60 eval '(( $(wc -l <"$out") >= count * 3 ))'
-  sleep 0.5
+  local label=$1 count=$2
+  wait_for 60 eval '(( $(reports) >= count ))'
+  sleep 0.5  # a quiet period, in which a surplus report would arrive
   local lines
   lines=$(wc -l <"$out")
   ((lines == count * 3)) || { fail "$label: $((lines / 3)) reports, want $count"; return; }
-  : >"$work/want"
-  for ((k = 0; k < count; k++)); do
-    cat "$work/report-$d" >>"$work/want"
-    d=$(next_distance "$d")
-  done
+  cycle_reports "$count" >"$work/want"
   cmp -s "$out" "$work/want" && pass "$label: $count reports, in cycle order" \
     || fail "$label: the reports are not the cycle's ($(cmp "$out" "$work/want" 2>&1))"
 }
@@ -57,20 +53,12 @@ expect_cycle "50 single clicks after them" 251
 xdotool key b
 expect_cycle "a key after the floods" 252
 [[ ! -s $errors ]] && pass "nothing on standard error" || fail "standard error: $(cat "$errors")"
-kill "$viewer_pid" 2>/dev/null
-wait "$viewer_pid" 2>/dev/null
+end_processes "$viewer_pid"
 viewer_pid=""
 
 # ---------------------------------------------------- closed standard output
-# A pipe whose reading end is closed before the program starts: every write
-# fails (EPIPE on Linux) from the first report on.
-mkfifo "$work/pipe"
-exec {both}<>"$work/pipe"
-exec {writer}>"$work/pipe"
-exec {both}>&-
-"${viewer[@]}" >&"$writer" 2>"$errors" &
-viewer_pid=$!
-exec {writer}>&-
+# Every write fails (EPIPE on Linux) from the first report on.
+start_failing_viewer
 
 # Dismisses the error box that a failed drawing shows, after checking it.
 expect_error_box() {
@@ -86,17 +74,15 @@ expect_error_box() {
 }
 
 expect_error_box "first drawing at start"
-# The window may take over the box's X id, so poll by name until it is there.
-wait_for 10 eval 'window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1); [[ -n $window ]]' \
-  && pass "the window opens after the error" || abort "no window after the first error"
-# Input reaches the window only once it is mapped and has the focus.
-viewable() { xwininfo -id "$window" 2>/dev/null | grep -q "IsViewable"; }
-wait_for 10 viewable || abort "the window is never shown"
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+# The window may take over the box's X id, so it is found by name once shown
+# (input reaches it only then).
+window=$(find_window "^$title\$" "$viewer_pid") && pass "the window opens after the error" \
+  || abort "no window after the first error"
+focus "$window"
 for k in 1 2 3; do
   xdotool mousemove --window "$window" 300 200 click 1
   expect_error_box "click $k"
-  sleep 0.6
+  sleep 0.6  # a deliberate pause: the next click must not make a double click
 done
 expected=$(printf "I/O error $pipe_error.\\r\\n%.0s" 1 2 3 4)
 [[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error $pipe_error.\" once per drawing" \

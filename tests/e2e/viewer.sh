@@ -22,13 +22,11 @@ start_viewer
 lines=$(wc -l <"$out")
 check "the first report was written before the window appeared" "the console held $lines lines, want 3" \
   test "$lines" -eq 3
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+focus "$window"
 
 name=$(xdotool getwindowname "$window")
 check "window title \"$title\"" "got \"$name\"" test "$name" = "$title"
-info=$(xwininfo -id "$window")
-width=$(awk '/^  Width:/ {print $2}' <<<"$info") height=$(awk '/^  Height:/ {print $2}' <<<"$info")
-left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+read -r left top width height < <(window_geometry "$window")
 check "client size 602×401" "got $width×$height" test "$width×$height" = "602×401"
 check "the whole window lies on the 1024×768 screen" "it is at $left,$top" \
   test $((left >= 0 && top >= 0 && left + width <= 1024 && top + height <= 768)) -eq 1
@@ -37,27 +35,24 @@ fixed_size() { grep -q "minimum size: 602 by 401" <<<"$hints" && grep -q "maximu
 check "fixed size: minimum and maximum size 602×401, so no resizing and no maximise" "$hints" fixed_size
 
 # ------------------------------------------------------- reports and pixels
-reports=0      # reports checked so far
+checked=0      # reports checked so far
 next=300       # the distance of the next drawing
-
-has_lines() { (($(wc -l <"$out") >= $1)); }
 
 # Waits for `count` more reports and checks each against the distance cycle.
 # Without them the rest would be checked against the wrong distances: stop.
 expect_reports() {
   local label=$1 count=$2 k d
-  wait_for 10 has_lines $(((reports + count) * 3)) \
-    || abort "$label: $(( $(wc -l <"$out") / 3 - reports )) new report(s) after 10 s, want $count"
+  wait_for 10 eval '(( $(reports) >= checked + count ))' \
+    || abort "$label: $(( $(reports) - checked )) new report(s) after 10 s, want $count"
   for ((k = 1; k <= count; k++)); do
     d=$next
-    next=$((d - 30))
-    ((next < 0)) && next=300
-    reports=$((reports + 1))
-    sed -n "$((reports * 3 - 2)),$((reports * 3))p" "$out" >"$work/got"
+    next=$(next_distance "$d")
+    checked=$((checked + 1))
+    sed -n "$((checked * 3 - 2)),$((checked * 3))p" "$out" >"$work/got"
     if cmp -s "$work/got" "$work/report-$d"; then
       pass "$label: report of distance $d"
     else
-      fail "$label: report $reports is not that of distance $d"
+      fail "$label: report $checked is not that of distance $d"
       echo "  got:"; sed 's/\r/\\r/; s/^/    /' "$work/got"
       echo "  want:"; sed 's/\r/\\r/; s/^/    /' "$work/report-$d"
     fi
@@ -65,7 +60,8 @@ expect_reports() {
 }
 
 # Runs xdotool with mouse input at least 0.6 s after the previous one, so SDL
-# takes no two presses for a double click unless a test means it to.
+# takes no two presses for a double click unless a test means it to: a
+# deliberate pause, longer than the double-click time.
 last_mouse=0
 mouse() {
   local now=${EPOCHREALTIME//[.,]/}
@@ -134,51 +130,42 @@ for ((k = 0; k < 12; k++)); do
 done
 
 # ----------------------------------------------------- which input counts
-# Each input is followed by a space, a key that always counts. The space's
-# report comes last, so once it is there every earlier input has been handled
-# and a surplus report would already stand before it.
-expect_steps() {
-  local label=$1 steps=$2; shift 2
-  local target=$((reports + steps + 1)) now
-  "$@"
-  xdotool key space
-  wait_for 10 has_lines $((target * 3))
-  sleep 0.3  # a report the program was still writing is complete by now
-  now=$(( $(wc -l <"$out") / 3 ))
-  ((now == target)) || abort "$label: $((now - reports - 1)) drawing(s), want $steps; the distance cycle is lost"
-  pass "$label: $steps drawing(s)"
+# Each input is counted by expect_steps (lib.sh), then its reports and the
+# space's are checked against the cycle. A wrong count loses the cycle: stop.
+expect_drawings() {
+  local label=$1 steps=$2
+  expect_steps "$@" || abort "$label: the distance cycle is lost"
   ((steps == 0)) || expect_reports "$label" "$steps"
   expect_reports "the space after it" 1
 }
 
 for key in a Return Escape BackSpace ctrl+a KP_Enter; do
-  expect_steps "key $key counts once" 1 xdotool key "$key"
+  expect_drawings "key $key counts once" 1 xdotool key "$key"
 done
 for key in Tab shift+Tab Right F1 alt+x ctrl+1; do
-  expect_steps "key $key does nothing" 0 xdotool key "$key"
+  expect_drawings "key $key does nothing" 0 xdotool key "$key"
 done
-expect_steps "double click counts once" 1 mouse mousemove --window "$window" 300 200 click --repeat 2 --delay 80 1
-expect_steps "triple click counts twice" 2 mouse mousemove --window "$window" 300 200 click --repeat 3 --delay 80 1
-expect_steps "click on the strip right of the image does nothing" 0 mouse mousemove --window "$window" 601 200 click 1
-expect_steps "click on the strip below the image does nothing" 0 mouse mousemove --window "$window" 300 400 click 1
-expect_steps "right click does nothing" 0 mouse mousemove --window "$window" 300 200 click 3
-expect_steps "middle click does nothing" 0 mouse mousemove --window "$window" 300 200 click 2
-expect_steps "press released over the strip does nothing" 0 \
+expect_drawings "double click counts once" 1 mouse mousemove --window "$window" 300 200 click --repeat 2 --delay 80 1
+expect_drawings "triple click counts twice" 2 mouse mousemove --window "$window" 300 200 click --repeat 3 --delay 80 1
+expect_drawings "click on the strip right of the image does nothing" 0 mouse mousemove --window "$window" 601 200 click 1
+expect_drawings "click on the strip below the image does nothing" 0 mouse mousemove --window "$window" 300 400 click 1
+expect_drawings "right click does nothing" 0 mouse mousemove --window "$window" 300 200 click 3
+expect_drawings "middle click does nothing" 0 mouse mousemove --window "$window" 300 200 click 2
+expect_drawings "press released over the strip does nothing" 0 \
   mouse mousemove --window "$window" 300 200 mousedown 1 mousemove --window "$window" 601 400 mouseup 1
-expect_steps "press released outside the window does nothing" 0 \
+expect_drawings "press released outside the window does nothing" 0 \
   mouse mousemove --window "$window" 300 200 mousedown 1 mousemove 0 0 mouseup 1
-expect_steps "press on the strip released over the image does nothing" 0 \
+expect_drawings "press on the strip released over the image does nothing" 0 \
   mouse mousemove --window "$window" 601 200 mousedown 1 mousemove --window "$window" 300 200 mouseup 1
 expect_picture "$((next == 300 ? 0 : next + 30))"
 
 # ------------------------------------------------------------------ closing
 check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 lines=$(wc -l <"$out")
-check "the console holds exactly the $reports reports checked" "it holds $lines lines" \
-  test "$lines" -eq $((reports * 3))
+check "the console holds exactly the $checked reports checked" "it holds $lines lines" \
+  test "$lines" -eq $((checked * 3))
 
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-ended() { ! kill -0 "$viewer_pid" 2>/dev/null; }
 if wait_for 10 ended; then
   wait "$viewer_pid"
   status=$?

@@ -8,13 +8,16 @@
 set -uo pipefail
 wine_run=$1 prefix=$2 script=$3 program=$4
 export LENS_WINE_PREFIX=$prefix
-trap '"$wine_run" --stop' EXIT
+# The prefix's wine server and services end with the script (lib.sh), and
+# the program has time to boot them on the script's display.
+export LENS_E2E_WINE_RUN=$wine_run LENS_E2E_WINDOW_SECONDS=20
+source "$(dirname "$0")/lib.sh"
 
 # The window's background is the system's button face; wine's differs from
 # Windows' own.
 face=$("$wine_run" reg query 'HKCU\Control Panel\Colors' /v ButtonFace </dev/null 2>/dev/null |
   tr -d '\r' | awk '$1 == "ButtonFace" {printf "%02X%02X%02X", $3, $4, $5}')
-[[ $face =~ ^[0-9A-F]{6}$ ]] || { echo "FAIL: cannot read the button-face colour from wine's registry"; exit 1; }
+[[ $face =~ ^[0-9A-F]{6}$ ]] || abort "cannot read the button-face colour from wine's registry"
 export LENS_E2E_BUTTON_FACE=$face
 # Windows calls a write to a pipe nobody reads 232 (the pipe is being
 # closed); wine says 233 (no process is on the other end).

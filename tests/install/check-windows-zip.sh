@@ -6,11 +6,8 @@
 set -uo pipefail
 build=$1 wine_run=$2
 shift 2
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "$0")/../e2e/lib.sh"
+out=$work
 
 (cd "$build" && cpack -G ZIP -B "$out" >/dev/null) || { echo "FAIL: cpack -G ZIP"; exit 1; }
 zips=("$out"/*.zip)
