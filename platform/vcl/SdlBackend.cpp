@@ -167,13 +167,17 @@ bool TSdlBackend::Run(TForm& form) {
   // window's size is in logical pixels.
   const int scale = Scale();
   FWindow = SDL_CreateWindow(form.Caption.c_str(), x, y, sdl::LogicalSize(form.ClientWidth, scale),
-                             sdl::LogicalSize(form.ClientHeight, scale), SDL_WINDOW_ALLOW_HIGHDPI);
+                             sdl::LogicalSize(form.ClientHeight, scale), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (FWindow == nullptr || !FShown.Attach(FWindow)) {
     Fail("cannot open a window");
     if (FWindow != nullptr) SDL_DestroyWindow(FWindow);
     FWindow = nullptr;
     return false;
   }
+  // Shown once it can take bitmaps: a renderer may have to make the window
+  // anew (for OpenGL), and on Wayland its title bar with it, which then
+  // shows only half drawn at scale 2.
+  SDL_ShowWindow(FWindow);
   FForm = &form;
   SDL_StartTextInput();
   Present(form);
