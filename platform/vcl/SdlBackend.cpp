@@ -26,6 +26,7 @@
 #include "vcl/sdl/DriverChoice.h"
 #include "vcl/sdl/ModalBox.h"
 #include "vcl/sdl/OutputScale.h"
+#include "vcl/sdl/WindowIcon.h"
 #include "vcl/sdl/X11.h"
 
 namespace vcl {
@@ -169,6 +170,10 @@ bool TSdlBackend::Run(TForm& form) {
   FWindow = SDL_CreateWindow(form.Caption.c_str(), x, y, sdl::LogicalSize(form.ClientWidth, scale),
                              sdl::LogicalSize(form.ClientHeight, scale), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (FWindow == nullptr || !FShown.Attach(FWindow)) {
+    // Neither the window surface nor a renderer: SDL's last reason names its
+    // renderers, the user knows the display's colours.
+    if (FWindow != nullptr && !FWayland && !sdl::ScreenVisual().empty())
+      SDL_SetError("SDL cannot draw on this display's %s visual", sdl::ScreenVisual().c_str());
     Fail("cannot open a window");
     if (FWindow != nullptr) SDL_DestroyWindow(FWindow);
     FWindow = nullptr;
@@ -177,6 +182,7 @@ bool TSdlBackend::Run(TForm& form) {
   // Shown once it can take bitmaps: a renderer may have to make the window
   // anew (for OpenGL), and on Wayland its title bar with it, which then
   // shows only half drawn at scale 2.
+  sdl::SetWindowIcon(FWindow);
   SDL_ShowWindow(FWindow);
   FForm = &form;
   SDL_StartTextInput();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "rtl/Program.h"
 
@@ -82,6 +83,15 @@ std::string ConnectX11(const char* name) {
   const std::string display = std::string("the display ") + (name != nullptr ? name : "");
   if (refusal.empty()) return display + " does not answer";
   return display + " refused the connection: " + refusal;
+}
+
+std::string ScreenVisual() {
+  if (Connected == nullptr) return {};
+  const int screen = DefaultScreen(Connected);
+  static const char* const Classes[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor", "TrueColor", "DirectColor"};
+  const int kind = DefaultVisual(Connected, screen)->c_class;
+  return std::to_string(DefaultDepth(Connected, screen)) + "-bit " +
+         (kind >= 0 && kind < 6 ? Classes[kind] : "unknown");
 }
 
 void QuietMissingExtensions() { XSetExtensionErrorHandler(IgnoreMissingExtension); }

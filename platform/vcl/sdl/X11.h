@@ -15,6 +15,11 @@ namespace vcl::sdl {
 // display :1 refused the connection: Maximum number of clients reached").
 std::string ConnectX11(const char* name);
 
+// The screen's default visual, which SDL's windows take, as "8-bit
+// PseudoColor", for messages; empty
+// without the connection of ConnectX11.
+std::string ScreenVisual();
+
 // Before SDL starts on the x11 driver: a missing extension (RANDR, say) is
 // no error of ours: SDL does without it, and Xlib's message would only
 // worry the user.
