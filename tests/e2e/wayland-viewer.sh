@@ -29,6 +29,9 @@ start_wayland_client "$viewer"
 wayland_find "$title" || abort "no window titled \"$title\": $(cat "$errors")"
 read -r _ _ gw gh <<<"$wayland_window"
 check "the window covers $w × $h output pixels" "$gw × $gh" test "$gw×$gh" = "$w×$h"
+# The desktop finds the icon through the app id: the desktop entry's name.
+check "the window's app id is lensview, as the desktop entry lensview.desktop" "$(weston_scene | grep -F "'$title'")" \
+  eval 'weston_scene | grep -qF "top-level window '"'"'$title'"'"' of lensview,"'
 
 reports=0
 has_lines() { (($(wc -l <"$out") >= $1)); }
