@@ -179,10 +179,9 @@ bool TSdlBackend::Run(TForm& form) {
     FWindow = nullptr;
     return false;
   }
-  // Shown once it can take bitmaps: a renderer may have to make the window
-  // anew (for OpenGL), and on Wayland its title bar with it, which then
-  // shows only half drawn at scale 2.
   sdl::SetWindowIcon(FWindow);
+  // Shown once it can take bitmaps: a renderer may have to make the window
+  // anew (for OpenGL), and on Wayland its title bar with it.
   SDL_ShowWindow(FWindow);
   FForm = &form;
   SDL_StartTextInput();
