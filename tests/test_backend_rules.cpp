@@ -73,6 +73,27 @@ TEST(Clicks, ArePressAndReleaseOverTheSameImageButNotTheSecondPressOfADoubleClic
   }
 }
 
+// Scaled outputs report the pointer in logical pixels: a press and release
+// there lands on the form pixel the scale makes of it.
+TEST(Clicks, InLogicalPixelsLandOnTheFormPixelsTheScaleMakesOfThem) {
+  const struct {
+    int scale, x, y;
+    const char* clicked;
+  } cases[] = {
+      {1, 5, 2, "U"},   {2, 5, 2, "O"},   {2, 4, 2, "U"},  {2, 9, 4, "U"},
+      {2, 10, 4, ""},   {2, 9, 5, ""},    {3, 3, 1, "U"},  {3, 4, 1, "O"},
+      {2, -1, 2, ""},   {1, 19, 9, "U"},
+  };
+  for (const auto& c : cases) {
+    testsupport::FreshApplication fresh;
+    TTwoImages form;
+    TClickTracker clicks;
+    clicks.Press(form, PixelAt(c.x, c.scale), PixelAt(c.y, c.scale), 1);
+    if (TImage* image = clicks.Release(PixelAt(c.x, c.scale), PixelAt(c.y, c.scale))) image->Click();
+    EXPECT_EQ(form.Clicked, c.clicked) << "scale " << c.scale << " at " << c.x << "," << c.y;
+  }
+}
+
 TEST(Keys, CountWhenTheyTypeACharacter) {
   const struct {
     const char* name;

@@ -28,6 +28,11 @@ class TClickTracker {
   TImage* FPressed = nullptr;
 };
 
+// The form pixel under the pointer at logical coordinate `logical` (x or
+// y) on an output of `scale` buffer pixels per logical pixel, as Wayland
+// reports pointers on scaled outputs: the first of the pixels it covers.
+constexpr int PixelAt(int logical, int scale) { return logical * scale; }
+
 enum class TKey { Other, Enter, Escape, Backspace, Tab, Letter };
 
 // One key press, or the text it made, as a backend reports it.

@@ -23,7 +23,10 @@
 #include "vcl/Screen.h"
 #include "vcl/SdlBackend.h"
 #include "vcl/sdl/BitmapWindow.h"
+#include "vcl/sdl/DriverChoice.h"
 #include "vcl/sdl/ModalBox.h"
+#include "vcl/sdl/OutputScale.h"
+#include "vcl/sdl/WindowIcon.h"
 #include "vcl/sdl/X11.h"
 
 namespace vcl {
@@ -52,6 +55,8 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
  private:
   bool Fail(const char* what);
   bool InitVideo();
+  // Buffer pixels per logical pixel of the output the windows show on.
+  int Scale();
   // The next event; meanwhile writes what the console takes.
   bool WaitEvent(SDL_Event& event) override;
   // While an error box is up: the form repaints and can be closed.
@@ -69,6 +74,9 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   int FConsoleError = 0;
 
   bool FVideo = false;
+  bool FWayland = false;
+  // 0 until learnt.
+  int FScale = 0;
   SDL_Window* FWindow = nullptr;
   sdl::TBitmapWindow FShown;
   TForm* FForm = nullptr;
@@ -101,24 +109,33 @@ bool TSdlBackend::InitVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing an error box shown before the form must not end the program.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-  const char* x11 = SDL_getenv("DISPLAY");
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  if (chosen == nullptr) {
-    if (x11 == nullptr && wayland == nullptr) {
-      SDL_SetError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-      return false;
+  // Only the displays the session names are tried (sdl/DriverChoice.h):
+  // other drivers would write their own complaints to standard error, and
+  // one without a screen would run the window unseen.
+  const sdl::TDriverChoice choice = sdl::ChooseVideoDrivers(
+      {SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"), SDL_getenv("XDG_RUNTIME_DIR")});
+  std::string failure = choice.Reason;
+  for (const sdl::TDriverAttempt& attempt : choice.Attempts) {
+    const bool x11 = attempt.Driver == "x11";
+    if (x11) {
+      failure = sdl::ConnectX11(SDL_getenv("DISPLAY"));
+      if (!failure.empty()) continue;
+      sdl::QuietMissingExtensions();
     }
-    // Only the display the session names is tried: other drivers would write
-    // their own complaints to standard error, and one without a screen would
-    // run the window unseen.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 != nullptr ? "x11" : "wayland");
+    if (!attempt.Chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, attempt.Driver.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      failure.clear();
+      break;
+    }
+    failure = x11 || attempt.Driver == "wayland" ? "the display " + attempt.Display + " does not answer"
+                                                  : std::string(SDL_GetError());
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (chosen == nullptr) SDL_SetError("the display %s does not answer", x11 != nullptr ? x11 : wayland);
+  if (!failure.empty()) {
+    SDL_SetError("%s", failure.c_str());
     return false;
   }
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) sdl::HandleXErrors();
+  FWayland = SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
   // The X key events carry the modifier state that tells AltGr from Alt.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FVideo = true;
@@ -146,14 +163,26 @@ bool TSdlBackend::Run(TForm& form) {
   int x = form.Left, y = form.Top;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) KeepInside(x, y, form.ClientWidth, form.ClientHeight, Rect(usable));
-  // A window that is not resizable gets no maximise button from the window manager.
-  FWindow = SDL_CreateWindow(form.Caption.c_str(), x, y, form.ClientWidth, form.ClientHeight, 0);
+  // A window that is not resizable gets no maximise button from the window
+  // manager. On a scaled output the form's pixels are the buffer's, and the
+  // window's size is in logical pixels.
+  const int scale = Scale();
+  FWindow = SDL_CreateWindow(form.Caption.c_str(), x, y, sdl::LogicalSize(form.ClientWidth, scale),
+                             sdl::LogicalSize(form.ClientHeight, scale), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (FWindow == nullptr || !FShown.Attach(FWindow)) {
+    // Neither the window surface nor a renderer: SDL's last reason names its
+    // renderers, the user knows the display's colours.
+    if (FWindow != nullptr && !FWayland && !sdl::ScreenVisual().empty())
+      SDL_SetError("SDL cannot draw on this display's %s visual", sdl::ScreenVisual().c_str());
     Fail("cannot open a window");
     if (FWindow != nullptr) SDL_DestroyWindow(FWindow);
     FWindow = nullptr;
     return false;
   }
+  sdl::SetWindowIcon(FWindow);
+  // Shown once it can take bitmaps: a renderer may have to make the window
+  // anew (for OpenGL), and on Wayland its title bar with it.
+  SDL_ShowWindow(FWindow);
   FForm = &form;
   SDL_StartTextInput();
   Present(form);
@@ -224,12 +253,13 @@ void TSdlBackend::MouseButton(TForm& form, const SDL_MouseButtonEvent& event) {
     if (FConsole.Full())
       FClicks.Cancel();
     else
-      FClicks.Press(form, event.x, event.y, event.clicks);
+      FClicks.Press(form, PixelAt(event.x, Scale()), PixelAt(event.y, Scale()), event.clicks);
     return;
   }
   // SDL keeps reporting the button after the pointer left the window, so a
   // release outside the image arrives here with its real position.
-  if (TImage* clicked = FClicks.Release(event.x, event.y); clicked != nullptr) clicked->Click();
+  if (TImage* clicked = FClicks.Release(PixelAt(event.x, Scale()), PixelAt(event.y, Scale())); clicked != nullptr)
+    clicked->Click();
 }
 
 void TSdlBackend::KeyDown(TForm& form, const SDL_KeyboardEvent& event) {
@@ -283,7 +313,17 @@ void TSdlBackend::Present(TForm& form) {
   FShown.Show(form.Color, parts);
 }
 
-int TSdlBackend::ScreenPixelsPerInch() { return ScreenPixelsPerInchFrom(sdl::XftDpi()); }
+int TSdlBackend::Scale() {
+  if (FScale == 0) FScale = FVideo && FWayland ? sdl::OutputScale() : 1;
+  return FScale;
+}
+
+// A Wayland output's scale stands for the desktop's text scaling, as Xft.dpi
+// does on X11: 96 pixels per inch per logical pixel.
+int TSdlBackend::ScreenPixelsPerInch() {
+  if (FVideo && FWayland) return ScreenPixelsPerInchFrom(96.0 * Scale());
+  return ScreenPixelsPerInchFrom(sdl::XftDpi());
+}
 
 bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
   TMaskedFaults masked;
@@ -291,7 +331,7 @@ bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& te
   // The box follows the screen's pixels per inch as the form does.
   const TForm* main = Application->MainForm();
   TErrorBox box(text, main != nullptr ? main->PixelsPerInch : ScreenPixelsPerInch());
-  if (!sdl::ShowModalBox(*this, FWindow, caption, box)) return false;
+  if (!sdl::ShowModalBox(*this, FWindow, caption, box, Scale())) return false;
   // What reached the form meanwhile does not count either.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);

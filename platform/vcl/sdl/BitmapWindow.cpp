@@ -43,9 +43,10 @@ void TBitmapWindow::Show(TColor background, const std::vector<TPart>& parts) {
     SDL_UpdateWindowSurface(FWindow);
     return;
   }
-  // The renderer takes the window's whole picture in one streaming texture.
+  // The renderer takes the window's whole picture in one streaming texture,
+  // a texel for each pixel of the output, so nothing is stretched.
   int width = 0, height = 0;
-  SDL_GetWindowSize(FWindow, &width, &height);
+  if (SDL_GetRendererOutputSize(FRenderer, &width, &height) != 0) return;
   if (width <= 0 || height <= 0) return;
   if (FFrame.Width() != width || FFrame.Height() != height) FFrame = TBitmap(width, height);
   TCanvas canvas(FFrame);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "vcl/Input.h"
 #include "vcl/Screen.h"
 #include "vcl/sdl/BitmapWindow.h"
+#include "vcl/sdl/OutputScale.h"
 
 namespace vcl::sdl {
 
@@ -15,9 +17,9 @@ bool DismissesBox(SDL_Keycode key) {
 
 // Where the box goes: centred over the owner, or on the screen before the
 // owner is shown, and moved just enough to lie wholly on the screen.
-void PlaceBox(SDL_Window* owner, const TErrorBox& box, int& x, int& y) {
+void PlaceBox(SDL_Window* owner, int width, int height, int& x, int& y) {
   const int display = owner != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(owner)) : 0;
-  SDL_Rect area{0, 0, box.Width(), box.Height()};
+  SDL_Rect area{0, 0, width, height};
   if (SDL_GetDisplayUsableBounds(display, &area) != 0) SDL_GetDisplayBounds(display, &area);
   int centreX = area.x + area.w / 2, centreY = area.y + area.h / 2;
   if (owner != nullptr && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN) != 0) {
@@ -27,12 +29,12 @@ void PlaceBox(SDL_Window* owner, const TErrorBox& box, int& x, int& y) {
     centreX = left + w / 2;
     centreY = top + h / 2;
   }
-  x = centreX - box.Width() / 2;
-  y = centreY - box.Height() / 2;
-  KeepInside(x, y, box.Width(), box.Height(), {area.x, area.y, area.x + area.w, area.y + area.h});
+  x = centreX - width / 2;
+  y = centreY - height / 2;
+  KeepInside(x, y, width, height, {area.x, area.y, area.x + area.w, area.y + area.h});
 }
 
-void RunBox(TModalHost& host, SDL_Window* window, TBitmapWindow& shown, TErrorBox& box) {
+void RunBox(TModalHost& host, SDL_Window* window, TBitmapWindow& shown, TErrorBox& box, int scale) {
   const Uint32 boxId = SDL_GetWindowID(window);
   bool dismissed = false, buttonDown = false;
   SDL_Keycode keyDown = SDLK_UNKNOWN;
@@ -61,7 +63,7 @@ void RunBox(TModalHost& host, SDL_Window* window, TBitmapWindow& shown, TErrorBo
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.windowID == boxId && event.button.button == SDL_BUTTON_LEFT &&
-            box.OnButton(event.button.x, event.button.y)) {
+            box.OnButton(PixelAt(event.button.x, scale), PixelAt(event.button.y, scale))) {
           buttonDown = true;
           shown.Show(box.Paint(true));
         }
@@ -70,7 +72,7 @@ void RunBox(TModalHost& host, SDL_Window* window, TBitmapWindow& shown, TErrorBo
         if (event.button.windowID == boxId && event.button.button == SDL_BUTTON_LEFT && buttonDown) {
           buttonDown = false;
           shown.Show(box.Paint(false));
-          if (box.OnButton(event.button.x, event.button.y)) dismissed = true;
+          if (box.OnButton(PixelAt(event.button.x, scale), PixelAt(event.button.y, scale))) dismissed = true;
         }
         break;
       default:
@@ -82,12 +84,14 @@ void RunBox(TModalHost& host, SDL_Window* window, TBitmapWindow& shown, TErrorBo
 
 }  // namespace
 
-bool ShowModalBox(TModalHost& host, SDL_Window* owner, const std::string& caption, TErrorBox& box) {
+bool ShowModalBox(TModalHost& host, SDL_Window* owner, const std::string& caption, TErrorBox& box, int scale) {
+  // The box's pixels are the buffer's; the window's size is in logical pixels.
+  const int width = LogicalSize(box.Width(), scale), height = LogicalSize(box.Height(), scale);
   int x = 0, y = 0;
-  PlaceBox(owner, box, x, y);
+  PlaceBox(owner, width, height, x, y);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, box.Width(), box.Height(),
-                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+  SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, width, height,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
   if (window == nullptr) return false;
   bool attached = false;
@@ -100,7 +104,7 @@ bool ShowModalBox(TModalHost& host, SDL_Window* owner, const std::string& captio
       SDL_RaiseWindow(window);
       SDL_SetWindowInputFocus(window);
       shown.Show(box.Paint(false));
-      RunBox(host, window, shown, box);
+      RunBox(host, window, shown, box, scale);
     }
   }
   SDL_DestroyWindow(window);

@@ -31,8 +31,9 @@ class TModalHost {
   virtual bool Closing() const = 0;
 };
 
-// Shows `box` with `caption` until dismissed. Returns false, showing
-// nothing, when no window could be opened for it.
-bool ShowModalBox(TModalHost& host, SDL_Window* owner, const std::string& caption, TErrorBox& box);
+// Shows `box` with `caption` until dismissed, its pixels the buffer's on an
+// output of `scale` (sdl/OutputScale.h). Returns false, showing nothing,
+// when no window could be opened for it.
+bool ShowModalBox(TModalHost& host, SDL_Window* owner, const std::string& caption, TErrorBox& box, int scale);
 
 }  // namespace vcl::sdl

@@ -1,7 +1,12 @@
 #include "vcl/sdl/X11.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "rtl/Program.h"
 
@@ -9,6 +14,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xproto.h>
 #include <X11/Xresource.h>
+#include <X11/extensions/Xext.h>
 
 namespace vcl::sdl {
 
@@ -34,11 +40,65 @@ int LostDisplay(Display* display) {
   std::_Exit(1);
 }
 
+// The connection ConnectX11 made, kept for XftDpi.
+Display* Connected = nullptr;
+
+int IgnoreMissingExtension(Display*, const char*, const char*) { return 0; }
+
+// What `open` writes to standard error while it runs, and its result. libxcb
+// writes the reason a server refused a connection straight to file 2, with
+// no line end, and no call returns it: taking it from there is the only way
+// to give it in the program's words. The program is still single-threaded
+// here, so nothing else writes meanwhile.
+template <typename TOpen>
+auto CaptureStandardError(std::string& captured, TOpen open) {
+  int ends[2];
+  const int saved = dup(STDERR_FILENO);
+  if (saved < 0 || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (saved >= 0) close(saved);
+    return open();
+  }
+  std::fflush(stderr);
+  dup2(ends[1], STDERR_FILENO);
+  close(ends[1]);
+  auto result = open();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  char buffer[512];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) captured.append(buffer, static_cast<size_t>(got));
+  close(ends[0]);
+  return result;
+}
+
 }  // namespace
+
+std::string ConnectX11(const char* name) {
+  if (Connected != nullptr) return {};
+  std::string refusal;
+  Connected = CaptureStandardError(refusal, [name] { return XOpenDisplay(name); });
+  if (Connected != nullptr) return {};
+  while (!refusal.empty() && (refusal.back() == '\n' || refusal.back() == ' ' || refusal.back() == '.'))
+    refusal.pop_back();
+  const std::string display = std::string("the display ") + (name != nullptr ? name : "");
+  if (refusal.empty()) return display + " does not answer";
+  return display + " refused the connection: " + refusal;
+}
+
+std::string ScreenVisual() {
+  if (Connected == nullptr) return {};
+  const int screen = DefaultScreen(Connected);
+  static const char* const Classes[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor", "TrueColor", "DirectColor"};
+  const int kind = DefaultVisual(Connected, screen)->c_class;
+  return std::to_string(DefaultDepth(Connected, screen)) + "-bit " +
+         (kind >= 0 && kind < 6 ? Classes[kind] : "unknown");
+}
+
+void QuietMissingExtensions() { XSetExtensionErrorHandler(IgnoreMissingExtension); }
 
 double XftDpi() {
   if (SDL_getenv("DISPLAY") == nullptr) return 0;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = Connected != nullptr ? Connected : XOpenDisplay(nullptr);
   if (display == nullptr) return 0;
   double dpi = 0;
   if (const char* resources = XResourceManagerString(display); resources != nullptr) {
@@ -51,7 +111,7 @@ double XftDpi() {
       XrmDestroyDatabase(database);
     }
   }
-  XCloseDisplay(display);
+  if (display != Connected) XCloseDisplay(display);
   return dpi;
 }
 

@@ -1,0 +1,47 @@
+// Which SDL video drivers the backend tries, in order, from the session's
+// environment: the rule a user of either desktop expects. It includes no SDL,
+// so it is tested without a display.
+//
+//  - SDL_VIDEODRIVER set: that driver only, as the user asked.
+//  - WAYLAND_DISPLAY set: native Wayland, then X11 (Xwayland, say) when
+//    DISPLAY is set too and the Wayland connection cannot be made. SDL itself
+//    would prefer X11 there.
+//  - DISPLAY set: X11.
+//  - Neither: nothing to try. SDL would run the window unseen on its
+//    offscreen driver.
+// Wayland needs XDG_RUNTIME_DIR (an absolute path) to find a display that is
+// not named by an absolute path; without it libwayland writes its own words
+// to standard error, so it is not tried and the reason is kept for the user.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vcl::sdl {
+
+// The variables the rule reads; null where unset.
+struct TDisplayEnvironment {
+  const char* VideoDriver = nullptr;
+  const char* X11Display = nullptr;
+  const char* WaylandDisplay = nullptr;
+  const char* RuntimeDir = nullptr;
+};
+
+struct TDriverAttempt {
+  // The driver's SDL name.
+  std::string Driver;
+  // The display as the user knows it, for messages.
+  std::string Display;
+  // The user's own choice, which SDL reads from SDL_VIDEODRIVER itself.
+  bool Chosen = false;
+};
+
+struct TDriverChoice {
+  std::vector<TDriverAttempt> Attempts;
+  // Why nothing is tried, in the program's words; empty when something is.
+  std::string Reason;
+};
+
+TDriverChoice ChooseVideoDrivers(const TDisplayEnvironment& environment);
+
+}  // namespace vcl::sdl

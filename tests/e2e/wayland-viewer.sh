@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The viewer as a native Wayland client in a nested weston whose output has
+# the given scale (1 or 2): the form follows the scale as it follows Xft.dpi
+# on X11 (scale 2 is 192 pixels per inch, 1204 × 802 buffer pixels in a
+# window of 602 × 401 logical ones), drawn at the output's pixels. Checks the
+# reports byte for byte, the picture's pixels, clicks and keys that count and
+# ones that do not, the title bar, closing by its close button (exit code 0)
+# and the error box of a failed report. Prints one line per check; exits
+# non-zero on any failure.
+#
+# usage: wayland-viewer.sh SCALE path/to/lensview
+# LENS_E2E_SHOTS names a folder for the screenshot with the title bar.
+set -uo pipefail
+scale=${1:?usage: wayland-viewer.sh SCALE path/to/lensview}
+viewer=${2:?usage: wayland-viewer.sh SCALE path/to/lensview}
+source "$(dirname "$0")/wayland-lib.sh"
+
+start_xvfb_for_weston "$scale"
+start_weston "$scale"
+expected_reports
+
+# The form's size in buffer pixels; the image, 600 × 400 at 96 pixels per
+# inch, grows with the scale and the drawing stays in its middle.
+w=$((602 * scale)) h=$((401 * scale))
+iw=$((600 * scale)) ih=$((400 * scale))
+ox=$(((iw - 600) / 2)) oy=$(((ih - 400) / 2))
+
+start_wayland_client "$viewer"
+wayland_find "$title" || abort "no window titled \"$title\": $(cat "$errors")"
+read -r _ _ gw gh <<<"$wayland_window"
+check "the window covers $w × $h output pixels" "$gw × $gh" test "$gw×$gh" = "$w×$h"
+# The desktop finds the icon through the app id: the desktop entry's name.
+check "the window's app id is lensview, as the desktop entry lensview.desktop" "$(weston_scene | grep -F "'$title'")" \
+  eval 'weston_scene | grep -qF "top-level window '"'"'$title'"'"' of lensview,"'
+
+reports=0
+has_lines() { (($(wc -l <"$out") >= $1)); }
+# Waits for report number n (from 1) and checks it against distance d.
+expect_report() {
+  local n=$1 d=$2
+  wait_for 10 has_lines $((n * 3)) || abort "report $n never came: $(cat "$errors")"
+  sed -n "$((n * 3 - 2)),$((n * 3))p" "$out" >"$work/got"
+  cmp -s "$work/got" "$work/report-$d" && pass "report $n is that of distance $d, byte for byte" \
+    || fail "report $n is not that of distance $d: $(cat -A "$work/got")"
+  reports=$n
+}
+
+# The pixels of the drawing of distance d, as viewer.sh probes them at 96
+# pixels per inch, moved into the middle of the larger image; the image's
+# corners, and the strips right of and below it.
+probes() {
+  local d=$1 list="" p x y
+  local red=FF0000 lime=00FF00 yellow=FFFF00 white=FFFFFF grey=F0F0F0
+  list="$((ox + 425)),$((oy + 200))=$lime"
+  if ((d > 30)); then list+=" $((ox + 175)),$((oy + 200))=$red"; else list+=" $((ox + 175)),$((oy + 200))=$lime"; fi
+  if ((d >= 60 && d <= 240)); then
+    list+=" $((ox + $(python3 -c "print(300 + round((100**2 - 150**2) / (2 * $d)))"))),$((oy + 200))=$yellow"
+  elif ((d <= 30)); then
+    list+=" $((ox + 300 - d / 2)),$((oy + 200))=$yellow"
+  else
+    list+=" $((ox + 275)),$((oy + 200))=$white"
+  fi
+  list+=" 1,1=$white $((iw - 2)),1=$white 1,$((ih - 2))=$white $((iw - 2)),$((ih - 2))=$white"
+  list+=" $((iw + 1)),$((ih / 2))=$grey $((iw / 2)),$((ih + 1))=$grey"
+  echo "$list"
+}
+picture_matches() {
+  local format="%wx%h" probe
+  for probe in $1; do format+=" ${probe%%=*}=%[hex:p{${probe%%=*}}]"; done
+  wayland_screenshot "$work/shot.png" "$title" 2>/dev/null || return 1
+  seen=$(convert "$work/shot.png" -format "$format" info: 2>&1)
+  [[ $seen == "${w}x$h $1" ]]
+}
+expect_picture() {
+  local want
+  want=$(probes "$1")
+  wait_for 5 picture_matches "$want" && pass "picture of distance $1 at the output's pixels: $want" \
+    || fail "picture of distance $1: $seen"
+}
+# One-pixel outlines stay one pixel wide: the left edge of the red disc on
+# its middle row is black for one buffer pixel, then red.
+sharp() {
+  local edge
+  local x format=""
+  for x in 49 50 51 52; do format+="%[hex:p{$((ox + x)),$((oy + 200))}] "; done
+  edge=$(convert "$work/shot.png" -format "${format% }" info:)
+  [[ $edge == "FFFFFF 000000 FF0000 FF0000" ]] || { echo "$edge"; return 1; }
+}
+
+expect_report 1 300
+expect_picture 300
+check "the outline is one buffer pixel wide, not stretched" "$(sharp)" sharp
+
+# libdecor 0.1.1 at scale 2 sometimes updates only the left half of the
+# bar (the rest shows what was there before) until the pointer passes over
+# it again, as wayland_show_title_bar does for a missing bar: both ends
+# must be dark.
+whole_bar() {
+  wayland_screenshot "$work/titled.png" "$title" 24 \
+    && wayland_dark "$work/titled.png" $((8 * scale)) $((12 * scale)) \
+    && wayland_dark "$work/titled.png" $((w - 60 * scale)) $((12 * scale))
+}
+for tries in 1 2 3 4 5; do
+  wayland_show_title_bar "$title" >/dev/null && whole_bar && break
+  xdotool mousemove --window "$weston_window" $((${wayland_window%% *} + w / 2)) $(($(cut -d' ' -f2 <<<"$wayland_window") - 12 * scale))
+  sleep 0.2
+done
+check "a dark title bar above the content, end to end" \
+  "$(wayland_rgb "$work/titled.png" $((8 * scale)) $((12 * scale))), $(wayland_rgb "$work/titled.png" $((w - 60 * scale)) $((12 * scale)))" \
+  whole_bar
+[[ -n ${LENS_E2E_SHOTS-} ]] && cp "$work/titled.png" "$LENS_E2E_SHOTS/wayland-scale$scale.png"
+
+# Clicks 0.6 s apart, so no two make a double click; the pointer then leaves
+# the window, out of the screenshots (the keyboard focus stays).
+click() {
+  wayland_click "$@"
+  xdotool mousemove --window "$weston_window" 0 0
+  sleep 0.6
+}
+click $((ox + 150)) $((oy + 100))
+expect_report 2 270
+expect_picture 270
+# The image's last column and the strip's first, in output pixels: the
+# pointer's logical position maps back to the form's pixels.
+click $((iw - 1)) $((ih / 2))
+expect_report 3 240
+wayland_key a
+expect_report 4 210
+wayland_key Return
+expect_report 5 180
+expect_picture 180
+# Input that does not count, each followed by a space, which does: exactly
+# one report comes.
+for what in "key Tab" "click on the strip right of the image" "click on the strip below the image"; do
+  case $what in
+    key*) wayland_key Tab ;;
+    *right*) click $((iw + scale - 1)) $((ih / 2)) ;;
+    *below*) click $((iw / 2)) $((ih + scale - 1)) ;;
+  esac
+  wayland_key space
+  n=$((reports + 1))
+  d=$((300 - 30 * reports))
+  expect_report "$n" "$d"
+  sleep 0.3
+  check "$what does nothing" "$(($(wc -l <"$out") / 3 - n)) report(s) too many" test "$(wc -l <"$out")" -eq $((n * 3))
+done
+
+check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+
+# The title bar's close button, at its right end.
+read -r _ _ _ _ <<<"$wayland_window"
+wayland_show_title_bar "$title" >/dev/null
+wayland_click $((w - 16 * scale)) $((-12 * scale))
+ended() { ! kill -0 "$viewer_pid" 2>/dev/null; }
+if wait_for 10 ended; then
+  wait "$viewer_pid"
+  status=$?
+  viewer_pid=""
+  check "the title bar's close button ends the program with exit code 0" "exit code $status, $(cat "$errors")" \
+    test "$status" -eq 0
+else
+  fail "the program still runs 10 s after its close button was clicked"
+fi
+
+# ------------------------------------------------------------- the error box
+# Standard output a pipe whose reader is gone: the first report fails and a
+# box says so before the form shows.
+rm -f "$work/pipe"
+mkfifo "$work/pipe"
+exec {both}<>"$work/pipe"
+exec {writer}>"$work/pipe"
+exec {both}>&-
+env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY=$wayland_socket "$viewer" >&"$writer" 2>"$work/errors" &
+viewer_pid=$!
+exec {writer}>&-
+if wayland_find Lensview; then
+  read -r _ _ bw bh <<<"$wayland_window"
+  pass "an error box titled Lensview, ${bw} × ${bh} output pixels"
+  box_looks_right() {
+    wayland_screenshot "$work/box.png" Lensview || return 1
+    looks=$(convert "$work/box.png" -format "%[hex:p{$((28 * scale)),$((bh / 2 - 30 * scale))}] %[hex:p{$((36 * scale)),$((bh / 2 - 22 * scale))}] %[hex:p{$((bw - 88 * scale)),$((bh - 22 * scale))}] %[hex:p{$((bw - 70 * scale)),$((bh - 30 * scale))}]" info:)
+    [[ $looks == "E81123 FFFFFF 0078D7 E1E1E1" ]]
+  }
+  wait_for 5 box_looks_right && pass "the box's sign and button lie where the scale puts them: $looks" \
+    || fail "the box at scale $scale: sign, cross, button frame, button are $looks"
+  # A click on the button, in the logical pixels weston reports.
+  wayland_click $((bw - 50 * scale)) $((bh - 22 * scale))
+  wait_for 10 eval '[[ -z $(wayland_position Lensview) ]]' && pass "a click on its button dismisses the box" \
+    || fail "the box stays after a click on its button"
+  wayland_find "$title" && pass "the form shows after the box" || fail "no form after the box"
+  kill -TERM "$viewer_pid"
+  wait "$viewer_pid"
+  status=$?
+  viewer_pid=""
+  check "SIGTERM ends the program: exit code 143" "exit code $status" test "$status" -eq 143
+else
+  fail "no error box for the failed report: $(cat "$work/errors")"
+fi
+
+finish
