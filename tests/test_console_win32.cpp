@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "Win32Pipe.h"
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
 
@@ -29,28 +30,7 @@ Read ReadOne(std::istream& in) {
   return r;
 }
 
-struct Pipe {
-  int read = -1, write = -1;
-  Pipe() {
-    int fds[2];
-    if (_pipe(fds, 4096, _O_BINARY) == 0) {
-      read = fds[0];
-      write = fds[1];
-    }
-  }
-  ~Pipe() {
-    if (read >= 0) _close(read);
-    if (write >= 0) _close(write);
-  }
-  void CloseRead() {
-    _close(read);
-    read = -1;
-  }
-  void CloseWrite() {
-    _close(write);
-    write = -1;
-  }
-};
+using testsupport::Pipe;
 
 // A file of its own for each test, removed afterwards.
 struct TempFile {
