@@ -69,7 +69,7 @@ last_picture_shown() {
 last_picture_settled() {
   last_picture_shown || return 1
   cp "$work/shot.png" "$work/before.png"
-  sleep 1
+  sleep 1  # a quiet period, in which a picture still changing would change
   last_picture_shown && [[ $(compare -metric AE "$work/before.png" "$work/shot.png" null: 2>&1) == 0 ]]
 }
 

@@ -18,16 +18,15 @@ command -v rsvg-convert >/dev/null || { echo "FAIL: rsvg-convert is missing (scr
 program=$(basename "$viewer")
 expected_reports
 
+# Ends the viewer, or the X server with everything on it, before the next
+# scenario (lib.sh's bounded end; the exit ends whatever is left).
 stop_viewer() {
-  [[ -n $viewer_pid ]] || return 0
-  kill "$viewer_pid" 2>/dev/null
-  wait "$viewer_pid" 2>/dev/null
+  end_processes "$viewer_pid"
   viewer_pid=""
 }
 stop_xvfb() {
   stop_viewer
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
+  end_processes "$xvfb_pid"
   xvfb_pid=""
 }
 first_report() {
@@ -43,15 +42,15 @@ picture_right() {
 # Closes the window as a window manager would; the program ends with 0.
 close_ends_with_0() {
   close_window "$window" || return 1
-  wait_for 10 eval '! kill -0 "$viewer_pid" 2>/dev/null' || return 1
-  wait "$viewer_pid"
+  wait_for 10 ended || return 1
+  wait "$viewer_pid"  # it has ended: this only collects its status
   local status=$?
   viewer_pid=""
   return "$status"
 }
 
 # ------------------------------------------- 24 bits: the icon on X11
-start_xvfb -noreset
+start_xvfb
 start_viewer
 # _NET_WM_ICON: width, height, then one ARGB word per pixel, row by row.
 xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //; s/, /\n/g' >"$work/icon-words"
@@ -72,25 +71,36 @@ stop_viewer
 out="$work/out" errors="$work/errors"
 env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$viewer" >"$out" 2>"$errors" &
 viewer_pid=$!
-window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+window=$(find_window "^$title\$" "$viewer_pid")
 check "Wayland named but not reachable: the window opens on X11" "$(cat "$errors")" test -n "$window"
 # A Wayland display that does not answer: X11 is used.
 stop_viewer
 mkdir -m 0700 "$work/xdg"
 XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY=nobody-here "$viewer" >"$out" 2>"$errors" &
 viewer_pid=$!
-window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+window=$(find_window "^$title\$" "$viewer_pid")
 check "a Wayland display that does not answer: the window opens on X11" "$(cat "$errors")" test -n "$window"
 [[ -n $window ]] && close_ends_with_0
 check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 stop_viewer
 
 # Wayland only: the messages.
+# expect_message LABEL MESSAGE COMMAND...: the command, a viewer that cannot
+# open its window, ends at once with exit code 1 and our one message. One
+# that opens a window instead fails the check after 10 s and is ended.
 expect_message() {
-  local label=$1 want=$2; shift 2
-  "$@" >"$work/output" 2>"$work/errors"
-  local status=$?
-  check "$label: exit code 1" "exit code $status" test "$status" -eq 1
+  local label=$1 want=$2 status; shift 2
+  "$@" >"$work/output" 2>"$work/errors" &
+  viewer_pid=$!
+  if wait_for 10 ended; then
+    wait "$viewer_pid"  # it has ended: this only collects its status
+    status=$?
+  else
+    status="none: still running after 10 s"
+    stop_viewer
+  fi
+  viewer_pid=""
+  check "$label: exit code 1" "exit code $status" test "$status" = 1
   check "$label: our one message" "$(cat -A "$work/errors")" test "$(cat "$work/errors")" = "$program: cannot open a window: $want"
 }
 expect_message "Wayland without XDG_RUNTIME_DIR" \
@@ -106,7 +116,7 @@ expect_message "a Wayland display that does not answer" "the display nobody-here
 # 64 connections, the server's limit, held open by a helper that ends
 # with the script.
 stop_xvfb
-start_xvfb -noreset -maxclients 64
+start_xvfb -maxclients 64
 python3 - "${DISPLAY#:}" >"$work/holder" <<'PY' &
 import socket, struct, sys, time
 held = []
@@ -120,15 +130,15 @@ print("held", flush=True)
 time.sleep(60)
 PY
 holder=$!
+helpers+=("$holder")
 wait_for 10 grep -q held "$work/holder" || fail "could not fill the server's connections"
 expect_message "a server that refuses the connection" \
   "the display $DISPLAY refused the connection: Maximum number of clients reached" "$viewer"
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null
+end_processes "$holder"
 
 # --------------------------------------------------- no RANDR extension
 stop_xvfb
-start_xvfb -noreset -extension RANDR
+start_xvfb -extension RANDR
 start_viewer
 first_report && pass "without RANDR: the first report" || fail "without RANDR: no first report"
 wait_for 5 picture_right && pass "without RANDR: the picture" || fail "without RANDR: the picture is $seen"
@@ -137,7 +147,7 @@ check "without RANDR: nothing on standard error" "$(cat "$errors")" test ! -s "$
 
 # ------------------------------------------------------- 30-bit colour
 stop_xvfb
-start_xvfb -noreset -screen 0 1024x768x30
+start_xvfb -screen 0 1024x768x30
 start_viewer
 first_report && pass "30-bit: the first report" || fail "30-bit: no first report"
 wait_for 5 picture_right && pass "30-bit: the picture" || fail "30-bit: the picture is $seen"
@@ -150,7 +160,7 @@ check "30-bit: nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 # ---------------------------------------------------- 8-bit PseudoColor
 # SDL draws neither in its pixels nor (without OpenGL there) with a renderer.
 stop_xvfb
-start_xvfb -noreset -screen 0 1024x768x8
+start_xvfb -screen 0 1024x768x8
 expect_message "8-bit PseudoColor" "SDL cannot draw on this display's 8-bit PseudoColor visual" "$viewer"
 check "8-bit PseudoColor: the first report came before" "$(cat -A "$work/output")" cmp -s "$work/output" "$work/report-300"
 

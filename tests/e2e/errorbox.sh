@@ -12,9 +12,9 @@ set -uo pipefail
 viewer=${1:?usage: errorbox.sh path/to/lensview}
 source "$(dirname "$0")/lib.sh"
 
-# Without -noreset the server would forget the resources set for the check
-# at 144 pixels per inch when the last client leaves.
-start_xvfb -noreset -fp built-ins
+# The server never resets (lib.sh), so it keeps the resources set for the
+# check at 144 pixels per inch when the last client leaves.
+start_xvfb -fp built-ins
 screen_w=1024 screen_h=768
 
 # The viewer's standard output is a pipe whose reader is gone

@@ -10,14 +10,13 @@ wine_run=$1 prefix=$2 finder=$3
 viewer=unused
 source "$(dirname "$0")/lib.sh"
 export LENS_WINE_PREFIX=$prefix
-# This prefix's wine server and services belong to this script's display.
+# This prefix's wine server and services belong to this script's display,
+# and end with it; wine boots them before the console opens.
+owned_wine=$wine_run
+window_seconds=20
 "$wine_run" --stop
-trap '"$wine_run" --stop; cleanup' EXIT
 
 start_xvfb
-
-running() { kill -0 "$viewer_pid" 2>/dev/null; }
-ended() { ! running; }
 
 # The worked example: three answers and an Enter for each of its 16 steps.
 answer_worked_example() {
@@ -32,35 +31,41 @@ answer_worked_example() {
 }
 
 # open_console NAME_PATTERN COMMAND...: starts COMMAND in a new console
-# window and gives that window the keyboard.
+# window and gives that window the keyboard; without either it ends what it
+# started and fails.
 open_console() {
   local pattern=$1 console
   shift
   "$wine_run" wineconsole "$@" >"$work/console.log" 2>&1 &
   viewer_pid=$!
-  console=$(timeout 20 xdotool search --sync --name "$pattern" 2>/dev/null | head -n1)
-  [[ -n $console ]] || return 1
-  timeout 5 xdotool windowfocus --sync "$console" 2>/dev/null
-  sleep 0.5
+  console=$(find_window "$pattern" "$viewer_pid") || { close_console; return 1; }
+  focus "$console"
+  # Keys typed before the console has the focus would go nowhere.
+  wait_for 5 eval '[[ $(xdotool getwindowfocus 2>/dev/null) == "$console" ]]' || { close_console; return 1; }
+}
+# Ends the console's program if it still runs.
+close_console() {
+  end_processes "$viewer_pid"
+  viewer_pid=""
 }
 
 # Its own console: the program is the console's only process.
 if open_console 'lensfind\.exe$' "$finder"; then
   answer_worked_example
-  sleep 2
+  sleep 2  # a quiet period, in which a program that does not wait would end
   check "a console of its own: after the result the program waits for Enter" "it ended without waiting" running
   xdotool key Return
   if wait_for 15 ended; then
-    wait "$viewer_pid"
+    wait "$viewer_pid"  # it has ended: this only collects its status
     status=$?
     check "a console of its own: Enter ends it with exit code 0" "exit code $status" test "$status" -eq 0
   else
     fail "a console of its own: still running 15 s after Enter"
   fi
 else
-  fail "a console of its own: no console window appeared"
+  fail "a console of its own: no console window with the keyboard focus appeared: $(cat "$work/console.log")"
 fi
-viewer_pid=""
+close_console
 
 # A console shared with the shell that started the program: it ends with
 # the result, and the shell with it.
@@ -68,15 +73,15 @@ viewer_pid=""
 if open_console 'cmd\.exe$' cmd /c "Z:${finder//\//\\}"; then
   answer_worked_example
   if wait_for 15 ended; then
-    wait "$viewer_pid"
+    wait "$viewer_pid"  # it has ended: this only collects its status
     status=$?
     check "a console shared with cmd: the program ends with its result" "exit code $status" test "$status" -eq 0
   else
     fail "a console shared with cmd: still running after the result"
   fi
 else
-  fail "a console shared with cmd: no console window appeared"
+  fail "a console shared with cmd: no console window with the keyboard focus appeared: $(cat "$work/console.log")"
 fi
-viewer_pid=""
+close_console
 
 finish

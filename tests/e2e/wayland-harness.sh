@@ -13,20 +13,21 @@ client=${2:?usage: wayland-harness.sh SCALE path/to/wayland_client}
 source "$(dirname "$0")/wayland-lib.sh"
 title="Wayland probe"
 
-now() { date +%s%N; }
-took() { echo "time: $1 $((($(now) - $2) / 1000000)) ms"; }
+took() { echo "time: $1 $((($(now_us) - $2) / 1000)) ms"; }
 
-t0=$(now)
+t0=$(now_us)
 start_xvfb_for_weston "$scale"
 took "Xvfb" "$t0"
-t0=$(now)
+t0=$(now_us)
 start_weston "$scale"
 took "weston up, background drawn" "$t0"
 
 lines() { grep -c "^$1" "$out"; }
-t0=$(now)
+t0=$(now_us)
 start_wayland_client "$client"
-wait_for 10 eval '(( $(lines drawn) >= 1 ))' || abort "the client drew nothing: $(cat "$errors")"
+drew() { (($(lines drawn) >= 1)); }
+# Gives up at once when the client has ended.
+wait_for 10 eval 'drew || ended' && drew || abort "the client drew nothing: $(cat "$errors")"
 wayland_find "$title" || abort "no window titled \"$title\": $(cat "$errors")"
 took "client start to its first picture on weston" "$t0"
 
@@ -52,7 +53,7 @@ sharp="255 255 255,0 0 0,0 0 0,255 255 255,255 255 255,255 0 0,"
 wait_for 5 eval 'shot && [[ $(checker) == "$sharp" ]]'
 check "single buffer pixels stay single on screen" "$(checker)" test "$(checker)" = "$sharp"
 
-t0=$(now)
+t0=$(now_us)
 wayland_show_title_bar "$title" || fail "no title bar appeared"
 took "title bar shown" "$t0"
 shot 24
@@ -60,14 +61,14 @@ check "a dark title bar above the content" "$(wayland_rgb "$work/shot.png" $((8 
   wayland_dark "$work/shot.png" $((8 * scale)) $((12 * scale))
 cp "$work/shot.png" "${LENS_E2E_SHOTS:-$work}/wayland-scale$scale.png" 2>/dev/null
 
-t0=$(now)
+t0=$(now_us)
 wayland_click $((100 * scale)) $((50 * scale))
 wait_for 5 eval '(( $(lines click) >= 1 ))'
 took "click to the client" "$t0"
 check "the click arrived at logical 100, 50" "$(grep '^click' "$out")" grep -qx "click 1 100 50" "$out"
 expect_colour "0 255 0"
 
-t0=$(now)
+t0=$(now_us)
 wayland_key a
 wait_for 5 eval '(( $(lines key) >= 1 ))'
 took "key to the client" "$t0"

@@ -21,7 +21,8 @@
 #   wayland_rgb FILE X Y           "R G B" of a pixel of a screenshot
 # Coordinates are output pixels: at scale 2 a window of 602 × 401 logical
 # pixels covers 1204 × 802 of them. Everything started here ends with the
-# script, the client first and weston before the X server.
+# script through lib.sh's cleanup, by process id: the client as the viewer,
+# weston as a helper, both before the X server.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 for tool in weston weston-debug; do
@@ -35,23 +36,6 @@ weston_pid="" weston_window="" weston_scale=1
 # with its title bar wholly on the output.
 weston_width=820 weston_height=620
 wayland_socket=lens-wayland
-
-# Ends the client and weston, then does what lib.sh does at exit.
-wayland_previous_exit=$(trap -p EXIT)
-wayland_previous_exit=${wayland_previous_exit#"trap -- '"}
-wayland_previous_exit=${wayland_previous_exit%"' EXIT"}
-wayland_cleanup() {
-  if [[ -n $viewer_pid ]]; then
-    kill "$viewer_pid" 2>/dev/null && wait "$viewer_pid" 2>/dev/null
-    viewer_pid=""
-  fi
-  if [[ -n $weston_pid ]]; then
-    kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
-    weston_pid=""
-  fi
-  eval "$wayland_previous_exit"
-}
-trap wayland_cleanup EXIT
 
 # An X server whose screen holds weston's window at the given scale.
 start_xvfb_for_weston() {
@@ -89,6 +73,7 @@ INI
     --width=$weston_width --height=$weston_height --scale="$weston_scale" --config="$work/weston.ini" \
     --debug --log="$work/weston.log" 2>"$work/weston.err" &
   weston_pid=$!
+  helpers+=("$weston_pid")
   wait_for 10 test -S "$work/xdg/$wayland_socket" \
     || abort "weston did not start: $(cat "$work/weston.err" "$work/weston.log")"
   weston_window=$(xwininfo -root -children | awk '/"Weston Compositor/ {print $1; exit}')
@@ -113,11 +98,13 @@ wayland_position() {
 
 # The content of the top-level window titled $1 (its surface, without the
 # title bar a client draws above it) in output pixels, once it is mapped.
+# Polls for at most 10 s, and gives up at once when the client has ended.
 wayland_geometry() {
-  local title=$1
-  wait_for 10 eval '[[ -n $(wayland_position "$title") ]]' \
+  local title=$1 position
+  mapped_or_ended() { position=$(wayland_position "$title"); [[ -n $position ]] || { [[ -n $viewer_pid ]] && ended; }; }
+  wait_for 10 mapped_or_ended && [[ -n $position ]] \
     || { echo "no window titled \"$title\" on weston" >&2; return 1; }
-  wayland_position "$title" \
+  echo "$position" \
     | sed -E 's/.*\((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\).*/\1 \2 \3 \4/' \
     | awk -v s="$weston_scale" '{print $1 * s, $2 * s, ($3 - $1) * s, ($4 - $2) * s}'
 }

@@ -100,10 +100,11 @@ whole_bar() {
     && wayland_dark "$work/titled.png" $((8 * scale)) $((12 * scale)) \
     && wayland_dark "$work/titled.png" $((w - 60 * scale)) $((12 * scale))
 }
+# While the pointer rests on the bar, libdecor may still draw it whole.
 for tries in 1 2 3 4 5; do
   wayland_show_title_bar "$title" >/dev/null && whole_bar && break
   xdotool mousemove --window "$weston_window" $((${wayland_window%% *} + w / 2)) $(($(cut -d' ' -f2 <<<"$wayland_window") - 12 * scale))
-  sleep 0.2
+  wait_for 1 whole_bar && break
 done
 check "a dark title bar above the content, end to end" \
   "$(wayland_rgb "$work/titled.png" $((8 * scale)) $((12 * scale))), $(wayland_rgb "$work/titled.png" $((w - 60 * scale)) $((12 * scale)))" \
@@ -115,7 +116,7 @@ check "a dark title bar above the content, end to end" \
 click() {
   wayland_click "$@"
   xdotool mousemove --window "$weston_window" 0 0
-  sleep 0.6
+  sleep 0.6  # a deliberate pause: the next click must not make a double click
 }
 click $((ox + 150)) $((oy + 100))
 expect_report 2 270
@@ -141,19 +142,17 @@ for what in "key Tab" "click on the strip right of the image" "click on the stri
   n=$((reports + 1))
   d=$((300 - 30 * reports))
   expect_report "$n" "$d"
-  sleep 0.3
+  sleep 0.3  # a quiet period, in which a surplus report would arrive
   check "$what does nothing" "$(($(wc -l <"$out") / 3 - n)) report(s) too many" test "$(wc -l <"$out")" -eq $((n * 3))
 done
 
 check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 
 # The title bar's close button, at its right end.
-read -r _ _ _ _ <<<"$wayland_window"
 wayland_show_title_bar "$title" >/dev/null
 wayland_click $((w - 16 * scale)) $((-12 * scale))
-ended() { ! kill -0 "$viewer_pid" 2>/dev/null; }
 if wait_for 10 ended; then
-  wait "$viewer_pid"
+  wait "$viewer_pid"  # it has ended: this only collects its status
   status=$?
   viewer_pid=""
   check "the title bar's close button ends the program with exit code 0" "exit code $status, $(cat "$errors")" \
@@ -165,14 +164,9 @@ fi
 # ------------------------------------------------------------- the error box
 # Standard output a pipe whose reader is gone: the first report fails and a
 # box says so before the form shows.
-rm -f "$work/pipe"
-mkfifo "$work/pipe"
-exec {both}<>"$work/pipe"
-exec {writer}>"$work/pipe"
-exec {both}>&-
-env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY=$wayland_socket "$viewer" >&"$writer" 2>"$work/errors" &
-viewer_pid=$!
-exec {writer}>&-
+# The viewer as a Wayland client, as start_wayland_client starts it.
+viewer=(env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY="$wayland_socket" "$viewer")
+start_failing_viewer
 if wayland_find Lensview; then
   read -r _ _ bw bh <<<"$wayland_window"
   pass "an error box titled Lensview, ${bw} × ${bh} output pixels"
@@ -189,12 +183,16 @@ if wayland_find Lensview; then
     || fail "the box stays after a click on its button"
   wayland_find "$title" && pass "the form shows after the box" || fail "no form after the box"
   kill -TERM "$viewer_pid"
-  wait "$viewer_pid"
-  status=$?
-  viewer_pid=""
-  check "SIGTERM ends the program: exit code 143" "exit code $status" test "$status" -eq 143
+  if wait_for 10 ended; then
+    wait "$viewer_pid"  # it has ended: this only collects its status
+    status=$?
+    viewer_pid=""
+    check "SIGTERM ends the program: exit code 143" "exit code $status" test "$status" -eq 143
+  else
+    fail "the program still runs 10 s after SIGTERM"
+  fi
 else
-  fail "no error box for the failed report: $(cat "$work/errors")"
+  fail "no error box for the failed report: $(cat "$errors")"
 fi
 
 finish

@@ -10,11 +10,8 @@ build=${1:?usage: check-package.sh BUILD_DIR}
 for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
 done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+# A work folder and the check bookkeeping.
+source "$(dirname "$0")/../e2e/lib.sh"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
   || { echo "FAIL: cpack: $(tail -n 5 "$work/cpack.log")"; exit 1; }

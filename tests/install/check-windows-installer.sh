@@ -11,13 +11,16 @@ installer=$1 wine_run=$2 prefix=$3 version=$4 svg=$5
 viewer=unused
 source "$(dirname "$0")/../e2e/lib.sh"
 export LENS_WINE_PREFIX=$prefix
-# This prefix's wine server and services belong to this script's display.
+# This prefix's wine server and services belong to this script's display,
+# and end with it; wine boots them before the viewer's window opens.
+owned_wine=$wine_run
+window_seconds=20
 "$wine_run" --stop
 name=lens-check-$$
 folder=$prefix/drive_c/$name
 menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Lens"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lens'
-trap '"$wine_run" --stop; rm -rf "$folder"; cleanup' EXIT
+exit_commands+=('rm -rf "$folder"')
 
 [[ -f $installer ]] || abort "no installer at $installer"
 x86_64-w64-mingw32-objdump -f "$installer" | grep -q 'pei-x86-64' \
@@ -80,7 +83,7 @@ expect_value QuietUninstallString "\"C:\\$name\\uninstall.exe\" /S"
 # goes through.
 "$wine_run" "C:\\$name\\lensview.exe" >/dev/null 2>&1 &
 viewer_pid=$!
-window=$(timeout 20 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+window=$(find_window "^$title\$" "$viewer_pid")
 if [[ -z $window ]]; then
   fail "the installed viewer showed no window"
 else
@@ -129,9 +132,8 @@ PY
     && pass "a silent uninstall while the viewer runs is refused with exit code 3, removing nothing" \
     || fail "a silent uninstall while the viewer runs ended with exit code $status"
   close_window "$window"
-  running() { kill -0 "$viewer_pid" 2>/dev/null; }
-  ended() { ! running; }
-  wait_for 15 ended && wait "$viewer_pid" 2>/dev/null
+  wait_for 15 ended || fail "the installed viewer still runs 15 s after its window was closed"
+  end_processes "$viewer_pid"
   viewer_pid=""
   install
   status=$?

@@ -6,11 +6,8 @@
 set -uo pipefail
 svg=$1 version=$2
 shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+# A work folder and the check bookkeeping.
+source "$(dirname "$0")/../e2e/lib.sh"
 for tool in wrestool icotool rsvg-convert compare python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
 done
