@@ -4,6 +4,8 @@
 # gtest_discover_tests lists the tests.
 find_program(LENS_WINE NAMES wine64 wine HINTS /usr/lib/wine REQUIRED)
 find_program(LENS_WINESERVER NAMES wineserver HINTS /usr/lib/wine REQUIRED)
+# Starts wine with address space randomization off (util-linux).
+find_program(LENS_SETARCH NAMES setarch REQUIRED)
 set(LENS_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 set(LENS_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${LENS_WINE_RUN} @ONLY
