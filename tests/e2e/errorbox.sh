@@ -33,31 +33,28 @@ on_screen() { ((bx >= 0 && by >= 0 && bx + bw <= screen_w && by + bh <= screen_h
 centred_at() { (( ${1} - 1 <= bx + bw / 2 && bx + bw / 2 <= ${1} + 1 && ${2} - 1 <= by + bh / 2 && by + bh / 2 <= ${2} + 1 )); }
 box_gone() { [[ -z $(error_box) ]]; }
 errors_count() { grep -c "" "$errors"; }
-# The message, sign and button, read from a screenshot of the box.
+# The message, sign and button, read from a screenshot of the box into
+# $work/box.png. With 3 (halves of the 96-ppi sizes: 144 pixels per inch) every
+# position lies 1.5 times as far from the box's left, top, right or bottom
+# edge, or from its middle, and the message has more dark pixels than at 96,
+# which a call without it notes in `message_pixels`.
 box_looks_right() {
-  import -window "$box" "png:$work/box.png" 2>/dev/null || return 1
+  local halves=${1:-2} shot="$work/box.png"
+  ((halves == 2)) || shot="$work/box$((96 * halves / 2)).png"
+  at() { echo $(($1 * halves / 2)); }
+  import -window "$box" "png:$shot" 2>/dev/null || return 1
   local size sign cross border inside text
-  # The sign: a 32-pixel red disc 20 pixels in from the left, a white cross at its centre.
-  read -r size sign cross border inside < <(convert "$work/box.png" -format \
-    "%wx%h %[hex:p{28,$((bh / 2 - 30))}] %[hex:p{36,$((bh / 2 - 22))}] %[hex:p{$((bw - 88)),$((bh - 22))}] %[hex:p{$((bw - 70)),$((bh - 30))}]" info:)
+  # The sign: a disc 20 pixels (at 96) in from the left, a white cross at its centre.
+  read -r size sign cross border inside < <(convert "$shot" -format \
+    "%wx%h %[hex:p{$(at 28),$((bh / 2 - $(at 30)))}] %[hex:p{$(at 36),$((bh / 2 - $(at 22)))}] %[hex:p{$((bw - $(at 88))),$((bh - $(at 22)))}] %[hex:p{$((bw - $(at 70))),$((bh - $(at 30)))}]" info:)
   # The message: dark pixels right of the sign, none left of it.
-  text=$(convert "$work/box.png" -crop "$((bw - 80))x40+66+$((bh / 2 - 42))" -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
+  text=$(convert "$shot" -crop "$((bw - $(at 80)))x$(at 40)+$(at 66)+$((bh / 2 - $(at 42)))" -threshold 50% -negate \
+    -format "%[fx:mean*w*h]" info:)
   echo "$size sign=$sign cross=$cross button-frame=$border button=$inside message-pixels=${text%.*}" >"$work/box-looks"
-  message_pixels=${text%.*}
+  ((halves == 2)) && message_pixels=${text%.*}
   [[ $size == "${bw}x${bh}" && $sign == E81123 && $cross == FFFFFF && $border == 0078D7 && $inside == E1E1E1 ]] \
-    && ((${text%.*} > 50))
-}
-# The same at 144 pixels per inch: every position 1.5 times as far from the
-# box's left, top, right or bottom edge, or from its middle.
-box_looks_right_at_144() {
-  import -window "$box" "png:$work/box144.png" 2>/dev/null || return 1
-  local size sign cross border inside text
-  read -r size sign cross border inside < <(convert "$work/box144.png" -format \
-    "%wx%h %[hex:p{42,$((bh / 2 - 45))}] %[hex:p{54,$((bh / 2 - 33))}] %[hex:p{$((bw - 132)),$((bh - 33))}] %[hex:p{$((bw - 105)),$((bh - 45))}]" info:)
-  text=$(convert "$work/box144.png" -crop "$((bw - 120))x60+99+$((bh / 2 - 63))" -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
-  echo "$size sign=$sign cross=$cross button-frame=$border button=$inside message-pixels=${text%.*}" >"$work/box-looks"
-  [[ $size == "${bw}x${bh}" && $sign == E81123 && $cross == FFFFFF && $border == 0078D7 && $inside == E1E1E1 ]] \
-    && ((${text%.*} * 100 >= message_pixels * 180))
+    || return 1
+  if ((halves == 2)); then ((${text%.*} > 50)); else ((${text%.*} * 100 >= message_pixels * 180)); fi
 }
 # Within 5 % of 1.5 times.
 about_half_as_large_again() { (( $1 * 200 >= $2 * 285 && $1 * 200 <= $2 * 315 )); }
@@ -177,7 +174,7 @@ if find_box; then
   check "at 144 pixels per inch the box is 1.5 times as large (${bw}x${bh}, ${bw96}x${bh96} at 96)" \
     "it is not" eval 'about_half_as_large_again $bw $bw96 && about_half_as_large_again $bh $bh96'
   check "the box lies on the screen at 144 (${bw}x${bh} at $bx,$by)" "it does not" on_screen
-  box_looks_right_at_144 && pass "at 144 the sign, the larger message and the button: $(cat "$work/box-looks")" \
+  box_looks_right 3 && pass "at 144 the sign, the larger message and the button: $(cat "$work/box-looks")" \
     || fail "the box at 144 does not look right: $(cat "$work/box-looks") (at 96: $message_pixels message pixels)"
   cp "$work/box144.png" "${BOX144_SCREENSHOT:-/dev/null}" 2>/dev/null
 else
