@@ -1,11 +1,6 @@
 // SDL2 backend of the component-library stand-in; with the files in sdl/,
 // the only code that includes SDL. What it does and does not do: SdlBackend.h.
-#include <fcntl.h>
-#include <limits.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <iostream>
 #include <ostream>
 #include <string>
