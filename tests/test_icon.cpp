@@ -87,7 +87,7 @@ testing::AssertionResult Matches(const std::uint8_t* rgba, TColor colour) {
     if (rgba[3] == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "alpha " << int{rgba[3]} << " on the transparent background";
   }
-  const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+  const int r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
   if (rgba[0] == r && rgba[1] == g && rgba[2] == b && rgba[3] == 255) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "rgba(" << int{rgba[0]} << "," << int{rgba[1]} << "," << int{rgba[2]}
                                      << "," << int{rgba[3]} << ") instead of rgb(" << r << "," << g << "," << b

@@ -9,20 +9,22 @@
 
 #include <png.h>
 
+#include "rtl/Program.h"
+
 namespace pngfile {
 
 bool WritePng(const vcl::TBitmap& bitmap, const std::string& path, vcl::TColor transparent) {
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return false;
   const bool alpha = transparent != vcl::clNone;
-  // A colour is 0x00BBGGRR; PNG wants the bytes R, G, B (and A).
+  // PNG wants the bytes R, G, B (and A).
   std::vector<std::uint8_t> rgb;
   rgb.reserve(static_cast<std::size_t>(bitmap.Width()) * bitmap.Height() * 4);
   for (int y = 0; y < bitmap.Height(); ++y) {
     const vcl::TColor* row = bitmap.Row(y);
     for (int x = 0; x < bitmap.Width(); ++x) {
-      rgb.push_back(static_cast<std::uint8_t>(row[x] & 0xFF));
-      rgb.push_back(static_cast<std::uint8_t>((row[x] >> 8) & 0xFF));
-      rgb.push_back(static_cast<std::uint8_t>((row[x] >> 16) & 0xFF));
+      rgb.push_back(vcl::RedOf(row[x]));
+      rgb.push_back(vcl::GreenOf(row[x]));
+      rgb.push_back(vcl::BlueOf(row[x]));
       if (alpha) rgb.push_back(row[x] == transparent ? 0 : 255);
     }
   }
@@ -34,7 +36,7 @@ bool WritePng(const vcl::TBitmap& bitmap, const std::string& path, vcl::TColor t
   image.height = static_cast<png_uint_32>(bitmap.Height());
   image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-  if (!written) std::fprintf(stderr, "WritePng %s: %s\n", path.c_str(), image.message);
+  if (!written) rtl::ErrorLn("WritePng " + path + ": " + image.message);
   png_image_free(&image);
   return written;
 }

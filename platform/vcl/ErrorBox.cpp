@@ -4,16 +4,15 @@
 #include <cmath>
 
 #include "vcl/Forms.h"
+#include "vcl/Screen.h"
 
 namespace vcl {
 
 namespace {
 
-// The box's sizes at 96 pixels per inch.
+// The box's sizes at the designed pixels per inch.
 constexpr int Margin = 20, SignSize = 32, Gap = 14, StripHeight = 44, ButtonWidth = 76, ButtonHeight = 24,
               ButtonRight = 12, MinWidth = 260, MaxTextWidth = 384, FontEm = 12;
-
-constexpr TColor Rgb(std::uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
 
 }  // namespace
 
@@ -48,10 +47,10 @@ std::vector<std::string> WrapText(std::string_view text, const TTextFont& font, 
   return lines;
 }
 
-int TErrorBox::Scaled(int designed) const { return MulDiv(designed, FPixelsPerInch, 96); }
+int TErrorBox::Scaled(int designed) const { return MulDiv(designed, FPixelsPerInch, DesignPixelsPerInch); }
 
 TErrorBox::TErrorBox(std::string_view text, int pixelsPerInch)
-    : FPixelsPerInch(pixelsPerInch), FFont(MulDiv(FontEm, pixelsPerInch, 96)) {
+    : FPixelsPerInch(pixelsPerInch), FFont(MulDiv(FontEm, pixelsPerInch, DesignPixelsPerInch)) {
   FLines = WrapText(text, FFont, Scaled(MaxTextWidth));
   int textWidth = 0;
   for (const std::string& line : FLines) textWidth = std::max(textWidth, FFont.TextWidth(line));
@@ -71,13 +70,13 @@ TErrorBox::TErrorBox(std::string_view text, int pixelsPerInch)
 }
 
 bool TErrorBox::OnButton(int x, int y) const {
-  return x >= FButton.Left && x < FButton.Right && y >= FButton.Top && y < FButton.Bottom;
+  return FButton.Contains(x, y);
 }
 
 const TBitmap& TErrorBox::Paint(bool pressed) {
   TCanvas canvas(FBitmap);
   const auto fill = [&canvas](const TRect& rect, std::uint32_t rgb) {
-    canvas.Brush.Color = Rgb(rgb);
+    canvas.Brush.Color = RgbToColor(rgb);
     canvas.Brush.Style = bsSolid;
     canvas.FillRect(rect);
   };
@@ -86,8 +85,8 @@ const TBitmap& TErrorBox::Paint(bool pressed) {
 
   // The error sign: a red disc with a white cross, its pixels decided at
   // their centres.
-  const double unit = FPixelsPerInch / 96.0;
-  const int size = FSign.Right - FSign.Left;
+  const double unit = static_cast<double>(FPixelsPerInch) / DesignPixelsPerInch;
+  const int size = FSign.Width();
   const double radius = size / 2.0, arm = 6.5 * unit, stroke = 2 * unit;
   for (int row = 0; row < size; ++row)
     for (int column = 0; column < size; ++column) {
@@ -95,7 +94,7 @@ const TBitmap& TErrorBox::Paint(bool pressed) {
       if (dx * dx + dy * dy > radius * radius) continue;
       const bool cross = std::abs(dx) <= arm && std::abs(dy) <= arm &&
                          (std::abs(dx - dy) <= stroke || std::abs(dx + dy) <= stroke);
-      canvas.SetPixel(FSign.Left + column, FSign.Top + row, Rgb(cross ? 0xFFFFFF : 0xE81123));
+      canvas.SetPixel(FSign.Left + column, FSign.Top + row, RgbToColor(cross ? 0xFFFFFF : 0xE81123));
     }
 
   for (std::size_t k = 0; k < FLines.size(); ++k)

@@ -6,6 +6,7 @@
 // runs without a display, and the unit tests draw with it directly.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +32,36 @@ using enum TBrushStyle;
 enum class TFillStyle { fsBorder, fsSurface };
 using enum TFillStyle;
 
+// The colour's red, green and blue parts, and a colour made of them.
+constexpr std::uint8_t RedOf(TColor color) { return color & 0xFF; }
+constexpr std::uint8_t GreenOf(TColor color) { return (color >> 8) & 0xFF; }
+constexpr std::uint8_t BlueOf(TColor color) { return (color >> 16) & 0xFF; }
+constexpr TColor MakeColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return TColor{red} | TColor{green} << 8 | TColor{blue} << 16;
+}
+// The colour as 0x00RRGGBB, the order of Windows' device-independent
+// bitmaps, of web colours and of most pictures; and back.
+constexpr std::uint32_t ColorToRgb(TColor color) {
+  return std::uint32_t{RedOf(color)} << 16 | std::uint32_t{GreenOf(color)} << 8 | BlueOf(color);
+}
+constexpr TColor RgbToColor(std::uint32_t rgb) { return MakeColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// The pixels Left <= x < Right, Top <= y < Bottom; empty when either range is.
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
+
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+  // The pixels both rectangles hold; empty when they share none.
+  TRect Intersect(const TRect& other) const {
+    return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right),
+            std::min(Bottom, other.Bottom)};
+  }
+  bool Intersects(const TRect& other) const { return !Intersect(other).IsEmpty(); }
+  // The same size with its top left at (x, y).
+  TRect MovedTo(int x, int y) const { return {x, y, x + Width(), y + Height()}; }
 };
 
 // A plain width × height array of colours, row by row from the top left.
@@ -43,9 +72,8 @@ class TBitmap {
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  bool Contains(int x, int y) const {
-    return x >= 0 && y >= 0 && x < FWidth && y < FHeight;
-  }
+  TRect Bounds() const { return {0, 0, FWidth, FHeight}; }
+  bool Contains(int x, int y) const { return Bounds().Contains(x, y); }
   // Unchecked access; callers clip first.
   TColor& At(int x, int y) { return FPixels[static_cast<std::size_t>(y) * FWidth + x]; }
   TColor At(int x, int y) const { return FPixels[static_cast<std::size_t>(y) * FWidth + x]; }

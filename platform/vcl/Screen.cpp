@@ -6,8 +6,8 @@
 namespace vcl {
 
 int ScreenPixelsPerInchFrom(double reported) {
-  constexpr double Designed = 96, Largest = 480;
-  if (!(reported >= Designed)) return static_cast<int>(Designed);
+  constexpr double Largest = 480;
+  if (!(reported >= DesignPixelsPerInch)) return DesignPixelsPerInch;
   return static_cast<int>(std::lround(std::min(reported, Largest)));
 }
 

@@ -6,6 +6,10 @@
 
 namespace vcl {
 
+// The pixels per inch forms are designed at, and a screen without text
+// scaling has: every size of a form description is a size at this.
+inline constexpr int DesignPixelsPerInch = 96;
+
 // The pixels per inch forms are scaled to, from what the system reports
 // (0 or less: nothing). Below the designed 96 the form keeps its designed
 // size, so its picture is never clipped; above 480 a window would be of no
