@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   try {
     RunFinder(rtl::StdIn(), rtl::StdOut());
   } catch (const rtl::ERuntimeError& error) {
-    code = rtl::Halt(error);
+    code = rtl::WriteRuntimeError(error);
   }
   // Started from Explorer or the Start menu, the console would close with
   // the result (or the error) still unread.

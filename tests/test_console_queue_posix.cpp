@@ -133,12 +133,6 @@ TEST(ConsoleQueueFileTest, AFullDeviceRaisesEnospc) {
   close(full);
 }
 
-// The program's end when the reports can no longer be written: the message,
-// and the error number as exit code, as a console program's failed write.
-TEST(ConsoleQueueDeathTest, LostOutputEndsWithTheErrorNumber) {
-  EXPECT_EXIT(rtl::EndOnLostOutput(EPIPE), testing::ExitedWithCode(EPIPE), "^I/O error 32\\.\r\n$");
-}
-
 // ------------------------------------------------ a terminal with tostop
 
 // In a session of its own whose controlling terminal is `path`, with

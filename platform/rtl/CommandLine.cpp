@@ -45,7 +45,7 @@ int AnswerCommandLine(int argc, const char* const* argv, const ProgramText& prog
       return 0;
     }
   } catch (const ERuntimeError& error) {
-    return Halt(error);
+    return WriteRuntimeError(error);
   }
   // A usage error stays a usage error, whether or not standard error could
   // take the message: scripts tell the two apart by the exit code.

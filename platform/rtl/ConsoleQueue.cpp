@@ -1,10 +1,6 @@
 #include "rtl/ConsoleQueue.h"
 
-#include <cstdlib>
-#include <iostream>
 #include <utility>
-
-#include "rtl/Errors.h"
 
 namespace rtl {
 
@@ -79,11 +75,6 @@ int TConsoleQueue::sync() {
   if (error == 0) return 0;
   FLastError = error;
   return -1;
-}
-
-void EndOnLostOutput(int error) {
-  std::cerr << ErrorMessage(error) << ".\r\n" << std::flush;
-  std::exit(error);
 }
 
 }  // namespace rtl

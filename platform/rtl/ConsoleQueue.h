@@ -12,7 +12,8 @@
 // Errors take the path of every console write: a write that fails for good
 // makes the stream's flush fail and keeps the system's error number, which
 // rtl::Write then raises as the I/O runtime error. A failure found between
-// writes is returned by Drain for the event loop to report.
+// writes is returned by Drain, and one at the end by Finish, for the event
+// loop to report.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,10 @@ class TConsoleSink {
   // reached the console or failed; it may only wake the owner's event loop.
   // Sinks without a thread of their own never call it.
   virtual void OnWritable(std::function<void()> wake) { static_cast<void>(wake); }
+  // How long, in ms, an event loop may wait while text waits before it
+  // tries again: the console cannot tell when it takes more. -1 for a sink
+  // that says so itself through OnWritable.
+  virtual int RetryTime() const { return 20; }
 };
 
 // The sink for standard descriptor `fd` (1: standard output) of this system.
@@ -77,8 +82,9 @@ class TConsoleQueue final : public ErrorKeepingStreamBuf {
   // Waits until the console has taken everything. Returns 0, or the error
   // number of a write that failed for good (what waited is then dropped).
   int Finish();
-  // See TConsoleSink::OnWritable.
+  // See TConsoleSink::OnWritable and RetryTime.
   void OnWritable(std::function<void()> wake) { FSink->OnWritable(std::move(wake)); }
+  int RetryTime() const { return FSink->RetryTime(); }
 
  protected:
   int_type overflow(int_type ch) override;
@@ -95,11 +101,5 @@ class TConsoleQueue final : public ErrorKeepingStreamBuf {
   // Text was written while nothing waited: the console kept up until now.
   bool FFresh = false;
 };
-
-// Says on standard error that reports could not all be written ("I/O error
-// 32.") and ends the program with the error number as its exit code, as a
-// console program ends on a failed write. For the end of a windowed program,
-// after its window is gone.
-[[noreturn]] void EndOnLostOutput(int error);
 
 }  // namespace rtl

@@ -95,7 +95,7 @@ std::string ErrorLine(int code, std::uintptr_t address) {
   return std::string(line, FormatErrorLine(line, code, address, false));
 }
 
-int Halt(const ERuntimeError& error) {
+int WriteRuntimeError(const ERuntimeError& error) {
   WriteErrorLine(error.Code(), error.Address());
   return error.Code();
 }

@@ -3,7 +3,7 @@
 // The system has no error codes of its own: a failed console read or write, a
 // rounded value outside 32 bits and a floating-point fault are runtime errors.
 // They are raised as ERuntimeError. A console program ends on one with the
-// classic line "Runtime error NNN at XXXXXXXX" (Halt); a windowed program
+// classic line "Runtime error NNN at XXXXXXXX" (WriteRuntimeError); a windowed program
 // catches it around each event handler (Protect) and shows its message.
 //
 // Floating-point faults arrive as SIGFPE. In halt mode the signal handler
@@ -54,7 +54,7 @@ std::string ErrorLine(int code, std::uintptr_t address);
 
 // Writes the error line to standard output (standard error when that fails)
 // and returns the exit code to end the program with.
-int Halt(const ERuntimeError& error);
+int WriteRuntimeError(const ERuntimeError& error);
 
 // Floating-point set-up of a console program: extended precision, invalid
 // operation, division by zero and overflow unmasked, and a SIGFPE handler

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
 
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
@@ -30,6 +31,10 @@ std::string ProgramName() {
     name.resize(name.size() - Exe.size());
   return name;
 }
+
+void ErrorLn(std::string_view text) { std::cerr << text << LineEnd << std::flush; }
+
+void Complain(std::string_view text) { ErrorLn(ProgramName() + ": " + std::string(text)); }
 
 void HoldOwnConsole(bool ownsConsole, std::istream& in, std::ostream& out) {
   if (!ownsConsole) return;

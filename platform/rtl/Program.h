@@ -30,6 +30,13 @@ void HoldOwnConsole(bool ownsConsole, std::istream& in, std::ostream& out);
 // started without one); AnswerCommandLine does so.
 void SetInvocationName(const char* name);
 
+// Writes `text` and a line end to standard error, at once: the one way
+// diagnostics reach it. Lines end as all console text does, with CR LF.
+void ErrorLn(std::string_view text);
+// Says on standard error why the program cannot do its work, as
+// command-line programs do: "lensview: text".
+void Complain(std::string_view text);
+
 // The name messages start with, as GNU programs name themselves: the file
 // name the program was started by, without its folder; started without any
 // (argc 0), the executable's own. A final ".exe" is left off, so the name is

@@ -113,6 +113,8 @@ class TWin32Sink final : public TConsoleSink {
   void Settle() override;
   void WaitWritable(int timeout) override;
   void OnWritable(std::function<void()> wake) override;
+  // The writer says when it is done; a handle written directly never waits.
+  int RetryTime() const override { return -1; }
 
  private:
   int FFd;
