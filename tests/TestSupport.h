@@ -113,25 +113,32 @@ testing::AssertionResult SamePicture(const Bitmap& got, const Bitmap& want) {
 }
 
 // While it lives, the program's Application is a fresh one of its own, on a
-// headless backend the test holds: no form, no error box, no presentation
-// carries over from another test.
+// headless backend and a headless console the test holds: no form, no error
+// box, no presentation, no report carries over from another test.
 class FreshApplication {
  public:
   FreshApplication() : FPrevious(vcl::Application) {
     auto backend = std::make_unique<vcl::THeadlessBackend>();
+    auto console = std::make_unique<vcl::THeadlessConsole>();
     Backend = backend.get();
-    vcl::Application = &FApplication;
-    FApplication.Initialize(std::move(backend));
+    Console = console.get();
+    FApplication = std::make_unique<vcl::TApplication>();
+    vcl::Application = FApplication.get();
+    FApplication->Initialize(std::move(backend), std::move(console));
   }
-  ~FreshApplication() { vcl::Application = FPrevious; }
+  ~FreshApplication() {
+    vcl::Application = FPrevious;
+    FApplication.reset();
+  }
   FreshApplication(const FreshApplication&) = delete;
   FreshApplication& operator=(const FreshApplication&) = delete;
 
   vcl::THeadlessBackend* Backend;
+  vcl::THeadlessConsole* Console;
 
  private:
   vcl::TApplication* FPrevious;
-  vcl::TApplication FApplication;
+  std::unique_ptr<vcl::TApplication> FApplication;
 };
 
 }  // namespace testsupport

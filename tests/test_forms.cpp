@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,25 +92,29 @@ class DispatchTest : public testing::Test {
   testsupport::FreshApplication FFresh;
 };
 
-TEST_F(DispatchTest, RunsHandlersWithFaultsUnmaskedAndPresentsTheFormAfterwards) {
+TEST_F(DispatchTest, RunsHandlersWithFaultsUnmaskedAndPresentsTheFormAfterEach) {
   TObject* clickSender = nullptr;
   TObject* keySender = nullptr;
   int clickFaults = 0, keyFaults = 0;
   char key = 0;
+  std::vector<int> presentedBefore;
   TestForm->Image1.OnClick = [&](TObject* sender) {
     clickSender = sender;
     clickFaults = fegetexcept();
+    presentedBefore.push_back(Backend().Presented);
   };
   TestForm->OnKeyPress = [&](TObject* sender, char& k) {
     keySender = sender;
     keyFaults = fegetexcept();
     key = k;
+    presentedBefore.push_back(Backend().Presented);
   };
-  const int presented = Backend().Presented;
-  TestForm->Image1.Click();
-  EXPECT_EQ(Backend().Presented, presented + 1);
-  TestForm->KeyPress('q');
-  EXPECT_EQ(Backend().Presented, presented + 2);
+  Backend().Click(5, 5);
+  Backend().Key("q");
+  Application->Run();
+  // Shown once, then once after each handler.
+  EXPECT_EQ(presentedBefore, (std::vector<int>{1, 2}));
+  EXPECT_EQ(Backend().Presented, 3);
   EXPECT_EQ(clickSender, &TestForm->Image1);
   EXPECT_EQ(keySender, TestForm);
   EXPECT_EQ(key, 'q');

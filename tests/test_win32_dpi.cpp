@@ -3,6 +3,7 @@
 // WM_DPICHANGED itself, so the test sends what Windows would: the new DPI and
 // a suggested rectangle. Needs an X display; each window fits a 1024 x 768
 // screen, as wine keeps a window on the screen.
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -60,31 +61,46 @@ TEST(Win32Backend, TakesTheSuggestedRectangleAndScalesTheFormAgainOnADpiChange) 
   // Started at the system's DPI, which the wine prefix sets to 96.
   Application->CreateForm(Form);
   ASSERT_EQ(Form->PixelsPerInch, 96);
+  // What the form is like after each change, taken on the program's own
+  // thread: a key that follows the change is handled after it.
   std::vector<TSeen> seen;
+  std::atomic<int> looked{0};
+  int ppi = 0;
+  RECT suggested{};
+  HWND window = nullptr;
+  Form->OnKeyPress = [&](TObject*, char&) {
+    TSeen s{ppi, suggested, {}, {}, Form->ClientWidth, Form->ClientHeight, Form->Image1.Left,
+            Form->Image1.Picture()->Width(), Drawings};
+    GetWindowRect(window, &s.window);
+    GetClientRect(window, &s.client);
+    seen.push_back(s);
+    ++looked;
+  };
   bool found = false;
   std::thread monitor([&] {
-    HWND window = nullptr;
-    for (int k = 0; k < 200 && window == nullptr; ++k) {
-      window = FindWindowW(L"LensForm", L"DPI change");
-      if (window == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    HWND shown = nullptr;
+    for (int k = 0; k < 200 && shown == nullptr; ++k) {
+      shown = FindWindowW(L"LensForm", L"DPI change");
+      if (shown == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    found = window != nullptr;
+    found = shown != nullptr;
     if (!found) return;
+    window = shown;
     const LONG style = GetWindowLongW(window, GWL_STYLE), exStyle = GetWindowLongW(window, GWL_EXSTYLE);
     int x = 40;
-    for (const int ppi : {144, 120, 132, 96}) {
+    for (const int next : {144, 120, 132, 96}) {
       // Windows suggests the frame around the client area scaled for the
       // new DPI, where the user dragged the window.
-      RECT suggested{0, 0, vcl::MulDiv(602, ppi, 96), vcl::MulDiv(401, ppi, 96)};
-      AdjustWindowRectEx(&suggested, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(exStyle));
-      OffsetRect(&suggested, x - suggested.left, 30 - suggested.top);
+      RECT rect{0, 0, vcl::MulDiv(602, next, 96), vcl::MulDiv(401, next, 96)};
+      AdjustWindowRectEx(&rect, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(exStyle));
+      OffsetRect(&rect, x - rect.left, 30 - rect.top);
       x += 10;
-      SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&suggested));
-      TSeen s{ppi, suggested, {}, {}, Form->ClientWidth, Form->ClientHeight, Form->Image1.Left,
-              Form->Image1.Picture()->Width(), Drawings};
-      GetWindowRect(window, &s.window);
-      GetClientRect(window, &s.client);
-      seen.push_back(s);
+      ppi = next;
+      suggested = rect;
+      const int before = looked;
+      SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&rect));
+      PostMessageW(window, WM_CHAR, 'k', 0);
+      for (int k = 0; k < 200 && looked == before; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     PostMessageW(window, WM_CLOSE, 0, 0);
   });

@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
   vcl::Application->Initialize(vcl::CreateWindowBackend());
   vcl::Application->CreateForm(Form1);
   vcl::Application->Run();
-  return 0;
+  return vcl::Application->ExitCode();
 }

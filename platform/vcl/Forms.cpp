@@ -13,19 +13,6 @@
 
 namespace vcl {
 
-namespace {
-
-std::string ExecutablePath() {
-  const std::string path = rtl::ExecutablePath();
-  return path.empty() ? std::string("application") : path;
-}
-
-TApplication TheApplication;
-
-}  // namespace
-
-TApplication* Application = &TheApplication;
-
 std::string TitleFromPath(const std::string& path) {
   // Both separators, so a Windows path gives its file name on any system.
   std::string name = path.substr(path.find_last_of("/\\") + 1);
@@ -60,14 +47,10 @@ TCanvas& TImage::Canvas() {
   return *FCanvas;
 }
 
-bool TImage::Contains(int x, int y) const {
-  return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
-}
-
 TRect TImage::VisiblePart() const {
-  if (!FBitmap || FBitmap->Width() <= 0 || FBitmap->Height() <= 0 || Width <= 0 || Height <= 0)
-    return {Left, Top, Left, Top};
-  return {Left, Top, Left + std::min(FBitmap->Width(), Width), Top + std::min(FBitmap->Height(), Height)};
+  if (!FBitmap) return {Left, Top, Left, Top};
+  const TRect part = BoundsRect().Intersect(FBitmap->Bounds().MovedTo(Left, Top));
+  return part.IsEmpty() ? TRect{Left, Top, Left, Top} : part;
 }
 
 void TImage::Click() {
@@ -118,57 +101,6 @@ void TForm::ScaleToScreen(int screenPixelsPerInch) {
 
 void TForm::DoCreate() {
   if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
-}
-
-// ------------------------------------------------------------- TApplication
-
-TApplication::TApplication() : Title(TitleFromPath(ExecutablePath())) {}
-
-TApplication::~TApplication() = default;
-
-void TApplication::Initialize(std::unique_ptr<TBackend> backend) {
-  rtl::InitWindowedProgram();
-  FBackend = std::move(backend);
-  if (!FBackend->Open()) std::exit(EXIT_FAILURE);
-}
-
-TBackend& TApplication::Backend() {
-  if (!FBackend) {
-    // A program error, not a user's: say so rather than crash.
-    std::cerr << "TApplication::Initialize was not called\n";
-    std::abort();
-  }
-  return *FBackend;
-}
-
-void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-  TForm* created = form.get();
-  FForms.push_back(std::move(form));
-  if (!FMainForm) FMainForm = created;
-  created->ScaleToScreen(Backend().ScreenPixelsPerInch());
-  created->DoCreate();
-}
-
-void TApplication::Run() {
-  // The backend has said why on standard error; a user or a script then sees
-  // the failure in the exit code too.
-  if (FMainForm && !Backend().Run(*FMainForm)) std::exit(EXIT_FAILURE);
-}
-
-void TApplication::Dispatch(const std::function<void()>& handler) {
-  try {
-    rtl::Protect(handler);
-  } catch (const std::exception& error) {
-    ShowException(error.what());
-  }
-  if (FMainForm) Backend().Present(*FMainForm);
-}
-
-void TApplication::ShowException(const std::string& message) {
-  std::string text = message;
-  if (text.empty() || text.back() != '.') text += '.';
-  std::cerr << text << "\r\n" << std::flush;
-  Backend().ShowErrorBox(Title, text);
 }
 
 }  // namespace vcl

@@ -1,21 +1,27 @@
 // Image control, form and application of the component-library stand-in.
 //
-// These classes hold the state a form description sets and dispatch events
-// to the program's handlers. They never talk to a window system: a backend
-// (Backend.h) shows the form, turns raw input into clicks and key presses and
-// shows error boxes. Every handler runs through TApplication::Dispatch, which
-// runs it with floating-point faults unmasked and reports any runtime error
-// it raises instead of letting it escape into the event loop.
+// These classes hold the state a form description sets, run the event loop
+// and dispatch events to the program's handlers. They never talk to a window
+// system: a backend (Backend.h) shows the form, reports the user's input and
+// shows error boxes. Every handler runs through TApplication::Dispatch,
+// which runs it with floating-point faults unmasked and reports any runtime
+// error it raises instead of letting it escape into the event loop.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "rtl/ConsoleQueue.h"
+#include "vcl/Backend.h"
 #include "vcl/Graphics.h"
+#include "vcl/Input.h"
+#include "vcl/Screen.h"
 
 namespace vcl {
 
@@ -45,14 +51,16 @@ class TImage : public TObject {
   // The bitmap behind the canvas; null before the canvas was first used.
   const TBitmap* Picture() const { return FBitmap.get(); }
 
+  // Where the control lies on the form, in client coordinates.
+  TRect BoundsRect() const { return {Left, Top, Left + Width, Top + Height}; }
   // True when the client point (x, y) of the form lies on the image.
-  bool Contains(int x, int y) const;
+  bool Contains(int x, int y) const { return BoundsRect().Contains(x, y); }
   // The part of the form the picture shows, in client coordinates: the
   // control shows the top left of a picture larger than itself. Empty
-  // (Left == Right) before the canvas was first used.
+  // before the canvas was first used.
   TRect VisiblePart() const;
 
-  // Called by a backend for a completed left click over the image.
+  // A completed left click over the image: runs OnClick.
   void Click();
 
  private:
@@ -70,7 +78,7 @@ class TForm : public TObject {
   TBorderIcons BorderIcons{biSystemMenu, biMinimize, biMaximize};
   TFormBorderStyle BorderStyle = bsSizeable;
   TColor Color = clBtnFace;
-  int PixelsPerInch = 96;
+  int PixelsPerInch = DesignPixelsPerInch;
   TNotifyEvent OnCreate;
   TKeyPressEvent OnKeyPress;
 
@@ -81,7 +89,7 @@ class TForm : public TObject {
   // ones), or null.
   TImage* ImageAt(int x, int y) const;
 
-  // Called by a backend for a character that the window received.
+  // A character that the window received: runs OnKeyPress.
   void KeyPress(char key);
   // Fires OnCreate; TApplication::CreateForm calls it once the form and its
   // global reference exist.
@@ -117,19 +125,35 @@ class TForm : public TObject {
 
 class TBackend;
 
+// The application: it owns the forms, the backend that shows them and the
+// console queue the program's reports go through, and it runs the event
+// loop. The loop's policy is decided here, once for every backend:
+//  - input is taken only while the console keeps up: past the queue's bound
+//    clicks and keys are dropped, so memory stays bounded however long the
+//    console stalls;
+//  - a report that failed between handlers is shown as any handler's error;
+//  - a close takes effect at once: input that came before it is dropped,
+//    the window goes, and the program ends once the console has taken every
+//    report (or says the reports are lost, with their error as exit code);
+//  - input given while an error box was up does not count;
+//  - a display that goes away ends the program with exit code 1.
 class TApplication : public TObject {
  public:
   TApplication();
   ~TApplication() override;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
 
   // Shown as the caption of error boxes: the executable's name without its
   // folder, cut at its first ".", lower-cased after its first character.
   std::string Title;
 
   // Hands the application the backend that shows its forms (the program's
-  // main chooses it) and opens the display. When that fails the backend has
-  // said why and the program ends with exit code 1, before any form exists.
-  void Initialize(std::unique_ptr<TBackend> backend);
+  // main chooses it), opens the display and puts the console queue in place
+  // of standard output: over `console`, or the system's standard output
+  // when null. When the display cannot be opened the backend has said why
+  // and the program ends with exit code 1, before any form exists.
+  void Initialize(std::unique_ptr<TBackend> backend, std::unique_ptr<rtl::TConsoleSink> console = nullptr);
 
   // Creates the form, stores it in `reference` before its create event runs,
   // and makes the first form created the main form.
@@ -140,8 +164,9 @@ class TApplication : public TObject {
     AdoptForm(std::move(form));
   }
 
-  // Shows the main form and runs the event loop until it is closed. When no
-  // window can be shown (no display), the program ends with exit code 1.
+  // Shows the main form and runs the event loop until it is closed, then
+  // waits until the console has taken every report. ExitCode then says how
+  // the program ends.
   void Run();
 
   // Runs one event handler. A runtime error it raises (an I/O failure, a
@@ -154,16 +179,38 @@ class TApplication : public TObject {
   void ShowException(const std::string& message);
 
   TForm* MainForm() const { return FMainForm; }
-  // The backend handed to Initialize.
-  TBackend& Backend();
+  // What the program's main returns once Run is done: 0, 1 when no window
+  // could be shown or the display went away, or the error number of reports
+  // the console could not take.
+  int ExitCode() const { return FExitCode; }
 
  private:
   void AdoptForm(std::unique_ptr<TForm> form);
+  TBackend& Backend();
+  // The pixels per inch of the screen, by the shared rule.
+  int ScreenPixelsPerInch();
+  // Writes what the console takes now; a failure is shown as an error.
+  void DrainConsole();
+  // The next event to handle: what waits first, after a look at what has
+  // arrived meanwhile, so that a close overtakes the input before it.
+  TEvent NextEvent();
+  // Takes what the backend has now into FEvents, at most a bounded number.
+  void Collect();
+  void Handle(const TEvent& event);
+  void Close();
+  // Drops every input event that waits.
+  void DiscardInput();
 
   std::unique_ptr<TBackend> FBackend;
+  std::unique_ptr<rtl::TConsoleQueue> FConsole;
+  std::ostream FOutput{nullptr};
   // The application owns every form it created until the program ends.
   std::vector<std::unique_ptr<TForm>> FForms;
   TForm* FMainForm = nullptr;
+  std::deque<TEvent> FEvents;
+  TClickTracker FClicks;
+  bool FShown = false, FClosing = false, FPresentDue = false;
+  int FExitCode = 0;
 };
 
 // The program's application object. Tests point it at an application of

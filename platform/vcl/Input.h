@@ -3,7 +3,7 @@
 // system's events into these calls and leaves the deciding to them.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace vcl {
 
@@ -41,7 +41,7 @@ struct TKeyStroke {
   // For TKey::Letter: the letter's lower-case ASCII character.
   char Letter = 0;
   // The UTF-8 text the press made, where the system reports it.
-  std::string_view Text;
+  std::string Text;
   bool Alt = false, Ctrl = false;
 };
 

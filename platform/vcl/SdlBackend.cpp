@@ -1,15 +1,11 @@
 // SDL2 backend of the component-library stand-in; with the files in sdl/,
 // the only code that includes SDL. What it does and does not do: SdlBackend.h.
-#include <algorithm>
-#include <iostream>
-#include <ostream>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
-#include "rtl/Console.h"
-#include "rtl/ConsoleQueue.h"
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
 #include "vcl/ErrorBox.h"
@@ -19,6 +15,7 @@
 #include "vcl/SdlBackend.h"
 #include "vcl/sdl/BitmapWindow.h"
 #include "vcl/sdl/DriverChoice.h"
+#include "vcl/sdl/Keys.h"
 #include "vcl/sdl/ModalBox.h"
 #include "vcl/sdl/OutputScale.h"
 #include "vcl/sdl/WindowIcon.h"
@@ -30,64 +27,57 @@ namespace {
 
 using rtl::TMaskedFaults;
 
-// ------------------------------------------------------------------ the form
-
 TRect Rect(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 class TSdlBackend final : public TBackend, sdl::TModalHost {
  public:
-  TSdlBackend();
-  ~TSdlBackend() override;
+  TSdlBackend() = default;
   TSdlBackend(const TSdlBackend&) = delete;
   TSdlBackend& operator=(const TSdlBackend&) = delete;
 
   bool Open() override;
-  bool Run(TForm& form) override;
+  double ScreenPixelsPerInch() override;
+  bool Show(TForm& form) override;
+  void Hide(TForm& form) override;
   void Present(TForm& form) override;
-  bool ShowErrorBox(const std::string& caption, const std::string& text) override;
-  int ScreenPixelsPerInch() override;
+  bool ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) override;
+  TEvent WaitEvent(int timeout) override;
+  void Wake() override;
 
  private:
   bool Fail(const char* what);
   bool InitVideo();
   // Buffer pixels per logical pixel of the output the windows show on.
   int Scale();
-  // The next event; meanwhile writes what the console takes.
-  bool WaitEvent(SDL_Event& event) override;
-  // While an error box is up: the form repaints and can be closed.
-  void HostWindowEvent(const SDL_WindowEvent& event) override;
-  void Quit() override { Close(); }
-  bool Closing() const override { return FClosing; }
-  void Close();
-  void MouseButton(TForm& form, const SDL_MouseButtonEvent& event);
-  void KeyDown(TForm& form, const SDL_KeyboardEvent& event);
-  void TextInput(TForm& form, const SDL_TextInputEvent& event);
+  // Turns one SDL event into what the application is told, if anything.
+  void Translate(const SDL_Event& event);
+  void Report(TEvent event) { FEvents.push_back(std::move(event)); }
+  void ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& button);
+  void CloseAsked();
 
-  rtl::TConsoleQueue FConsole;
-  std::ostream FOutput{&FConsole};
-  // The error number of a queued write that failed outside any event handler.
-  int FConsoleError = 0;
+  // sdl::TModalHost, while an error box is up.
+  bool WaitEvent(SDL_Event& event) override;
+  void HostWindowEvent(const SDL_WindowEvent& event) override;
+  void Quit() override { CloseAsked(); }
+  bool Closing() const override { return FCloseAsked; }
 
   bool FVideo = false;
   bool FWayland = false;
   // 0 until learnt.
   int FScale = 0;
+  // The event type that Wake pushes; 0 before the video starts.
+  Uint32 FWakeType = 0;
   SDL_Window* FWindow = nullptr;
   sdl::TBitmapWindow FShown;
   TForm* FForm = nullptr;
-  bool FClosing = false;
-  TClickTracker FClicks;
-  sdl::TAltState FAlt;
-  // Whether Alt or Ctrl was held at the last key press; its text input follows it.
-  bool FAltHeld = false, FCtrlHeld = false;
+  bool FCloseAsked = false;
+  sdl::TKeyTranslator FKeys;
+  // What translation made and the application has not taken yet.
+  std::deque<TEvent> FEvents;
 };
 
-TSdlBackend::TSdlBackend() { rtl::SetOutput(&FOutput); }
-
-TSdlBackend::~TSdlBackend() { rtl::SetOutput(nullptr); }
-
 bool TSdlBackend::Fail(const char* what) {
-  std::cerr << rtl::ProgramName() << ": " << what << ": " << SDL_GetError() << std::endl;
+  rtl::Complain(std::string(what) + ": " + SDL_GetError());
   return false;
 }
 
@@ -133,25 +123,13 @@ bool TSdlBackend::InitVideo() {
   FWayland = SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
   // The X key events carry the modifier state that tells AltGr from Alt.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  FWakeType = SDL_RegisterEvents(1);
+  if (FWakeType == static_cast<Uint32>(-1)) FWakeType = 0;
   FVideo = true;
   return true;
 }
 
-bool TSdlBackend::WaitEvent(SDL_Event& event) {
-  for (;;) {
-    if (const int error = FConsole.Drain(); error != 0) {
-      FConsoleError = error;
-      // An empty event: the caller reports the error now, not at the next input.
-      event.type = SDL_FIRSTEVENT;
-      return true;
-    }
-    if (!FConsole.Pending()) return SDL_WaitEvent(&event) != 0;
-    // SDL cannot wait on the console too: look again shortly while output waits.
-    if (SDL_WaitEventTimeout(&event, 20) != 0) return true;
-  }
-}
-
-bool TSdlBackend::Run(TForm& form) {
+bool TSdlBackend::Show(TForm& form) {
   TMaskedFaults masked;
   if (!InitVideo()) return Fail("cannot open a window");
 
@@ -180,131 +158,119 @@ bool TSdlBackend::Run(TForm& form) {
   SDL_ShowWindow(FWindow);
   FForm = &form;
   SDL_StartTextInput();
-  Present(form);
-
-  const Uint32 id = SDL_GetWindowID(FWindow);
-  bool ok = true;
-  while (!FClosing) {
-    SDL_Event event;
-    if (!WaitEvent(event)) {
-      ok = Fail("lost the window's events");
-      break;
-    }
-    switch (event.type) {
-      case SDL_QUIT:
-        Close();
-        break;
-      case SDL_WINDOWEVENT:
-        if (event.window.windowID != id) break;
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) Close();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Present(form);
-        break;
-      case SDL_SYSWMEVENT:
-        FAlt.Note(event.syswm);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (event.button.windowID == id) MouseButton(form, event.button);
-        break;
-      case SDL_KEYDOWN:
-        if (event.key.windowID == id) KeyDown(form, event.key);
-        break;
-      case SDL_TEXTINPUT:
-        if (event.text.windowID == id) TextInput(form, event.text);
-        break;
-      default:
-        break;
-    }
-    if (FConsoleError != 0 && !FClosing) {
-      const int error = FConsoleError;
-      FConsoleError = 0;
-      Application->ShowException(rtl::ErrorMessage(error));
-    }
-  }
-  Close();
-  // The program ends once the console has taken what waits for it; a signal
-  // still ends it at once.
-  if (const int error = FConsole.Finish(); error != 0) rtl::EndOnLostOutput(error);
-  // The window is neither destroyed nor is SDL shut down: on X11, SDL wakes
-  // its event wait by a message to the window over a second connection,
-  // which the server may handle after the window is gone; SDL_Quit then
-  // meets that error and ends the program with exit code 1. The program ends
-  // right after its event loop, and the system releases the window with the
-  // connection.
-  return ok;
+  return true;
 }
 
-// Takes the window from the screen at once; the event loop then ends.
-void TSdlBackend::Close() {
-  FClosing = true;
-  FClicks.Cancel();
+// The window is neither destroyed nor is SDL shut down: on X11, SDL wakes
+// its event wait by a message to the window over a second connection, which
+// the server may handle after the window is gone; SDL_Quit then meets that
+// error and ends the program with exit code 1. The program ends soon after
+// its event loop, and the system releases the window with the connection.
+void TSdlBackend::Hide(TForm&) {
+  FCloseAsked = true;
   if (FWindow != nullptr) SDL_HideWindow(FWindow);
+  FForm = nullptr;
 }
 
-void TSdlBackend::MouseButton(TForm& form, const SDL_MouseButtonEvent& event) {
-  if (event.button != SDL_BUTTON_LEFT) return;
-  if (event.state == SDL_PRESSED) {
-    if (FConsole.Full())
-      FClicks.Cancel();
-    else
-      FClicks.Press(form, PixelAt(event.x, Scale()), PixelAt(event.y, Scale()), event.clicks);
-    return;
+TEvent TSdlBackend::WaitEvent(int timeout) {
+  TMaskedFaults masked;
+  const Uint32 start = SDL_GetTicks();
+  while (FEvents.empty()) {
+    SDL_Event event;
+    int got = 0;
+    if (timeout < 0) {
+      got = SDL_WaitEvent(&event);
+      if (got == 0) {
+        TEvent lost;
+        lost.Kind = TEvent::TKind::Lost;
+        lost.Reason = std::string("lost the window's events: ") + SDL_GetError();
+        return lost;
+      }
+    } else {
+      const Uint32 spent = SDL_GetTicks() - start;
+      const int left = spent >= static_cast<Uint32>(timeout) ? 0 : timeout - static_cast<int>(spent);
+      got = left == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, left);
+      if (got == 0) return {};
+    }
+    if (FWakeType != 0 && event.type == FWakeType) return {};
+    Translate(event);
   }
-  // SDL keeps reporting the button after the pointer left the window, so a
-  // release outside the image arrives here with its real position.
-  if (TImage* clicked = FClicks.Release(PixelAt(event.x, Scale()), PixelAt(event.y, Scale())); clicked != nullptr)
-    clicked->Click();
+  TEvent event = std::move(FEvents.front());
+  FEvents.pop_front();
+  return event;
 }
 
-void TSdlBackend::KeyDown(TForm& form, const SDL_KeyboardEvent& event) {
-  FAltHeld = FAlt.AltHeld(event);
-  FCtrlHeld = (event.keysym.mod & KMOD_CTRL) != 0;
-  if (FConsole.Full()) return;
-  // SDL sends no text for control characters: these come as key events only.
-  TKeyStroke stroke;
-  stroke.Alt = FAltHeld;
-  stroke.Ctrl = FCtrlHeld;
-  switch (event.keysym.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      stroke.Key = TKey::Enter;
+void TSdlBackend::Wake() {
+  if (FWakeType == 0) return;
+  SDL_Event event{};
+  event.type = FWakeType;
+  SDL_PushEvent(&event);
+}
+
+void TSdlBackend::CloseAsked() {
+  if (FCloseAsked) return;
+  FCloseAsked = true;
+  TEvent close;
+  close.Kind = TEvent::TKind::Close;
+  Report(std::move(close));
+}
+
+void TSdlBackend::Translate(const SDL_Event& event) {
+  const Uint32 id = FWindow != nullptr ? SDL_GetWindowID(FWindow) : 0;
+  switch (event.type) {
+    case SDL_QUIT:
+      CloseAsked();
       break;
-    case SDLK_ESCAPE:
-      stroke.Key = TKey::Escape;
+    case SDL_WINDOWEVENT:
+      HostWindowEvent(event.window);
       break;
-    case SDLK_BACKSPACE:
-      stroke.Key = TKey::Backspace;
+    case SDL_SYSWMEVENT:
+      FKeys.Note(event.syswm);
       break;
-    case SDLK_TAB:
-      stroke.Key = TKey::Tab;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.windowID == id) ReportButton(TEvent::TKind::Press, event.button);
       break;
-    default:
-      if (event.keysym.sym >= SDLK_a && event.keysym.sym <= SDLK_z) {
-        stroke.Key = TKey::Letter;
-        stroke.Letter = static_cast<char>(event.keysym.sym);
+    case SDL_MOUSEBUTTONUP:
+      // SDL keeps reporting the button after the pointer left the window, so
+      // a release outside the image arrives here with its real position.
+      if (event.button.windowID == id) ReportButton(TEvent::TKind::Release, event.button);
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.windowID == id)
+        if (TEvent key; FKeys.KeyDown(event.key, key.Stroke)) {
+          key.Kind = TEvent::TKind::Key;
+          Report(std::move(key));
+        }
+      break;
+    case SDL_TEXTINPUT:
+      if (event.text.windowID == id) {
+        TEvent key;
+        key.Kind = TEvent::TKind::Key;
+        key.Stroke = FKeys.TextInput(event.text);
+        Report(std::move(key));
       }
       break;
+    default:
+      break;
   }
-  if (const char key = KeyCharacter(stroke); key != 0) form.KeyPress(key);
 }
 
-void TSdlBackend::TextInput(TForm& form, const SDL_TextInputEvent& event) {
-  if (FConsole.Full()) return;
-  // The text follows its key press, whose modifiers decide.
-  TKeyStroke stroke;
-  stroke.Text = event.text;
-  stroke.Alt = FAltHeld;
-  stroke.Ctrl = FCtrlHeld;
-  if (const char key = KeyCharacter(stroke); key != 0) form.KeyPress(key);
+void TSdlBackend::ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& button) {
+  if (button.button != SDL_BUTTON_LEFT) return;
+  TEvent event;
+  event.Kind = kind;
+  event.X = PixelAt(button.x, Scale());
+  event.Y = PixelAt(button.y, Scale());
+  event.Count = kind == TEvent::TKind::Press ? button.clicks : 0;
+  Report(std::move(event));
 }
 
 void TSdlBackend::Present(TForm& form) {
-  if (FWindow == nullptr || FClosing) return;
+  if (FWindow == nullptr || &form != FForm) return;
   TMaskedFaults masked;
   std::vector<sdl::TBitmapWindow::TPart> parts;
   for (const TImage* image : form.Images())
-    if (const TRect part = image->VisiblePart(); part.Left < part.Right) parts.push_back({image->Picture(), part});
+    if (const TRect part = image->VisiblePart(); !part.IsEmpty()) parts.push_back({image->Picture(), part});
   FShown.Show(form.Color, parts);
 }
 
@@ -314,35 +280,40 @@ int TSdlBackend::Scale() {
 }
 
 // A Wayland output's scale stands for the desktop's text scaling, as Xft.dpi
-// does on X11: 96 pixels per inch per logical pixel.
-int TSdlBackend::ScreenPixelsPerInch() {
-  if (FVideo && FWayland) return ScreenPixelsPerInchFrom(96.0 * Scale());
-  return ScreenPixelsPerInchFrom(sdl::XftDpi());
+// does on X11: the designed pixels per inch per logical pixel.
+double TSdlBackend::ScreenPixelsPerInch() {
+  if (FVideo && FWayland) return static_cast<double>(DesignPixelsPerInch) * Scale();
+  return sdl::XftDpi();
 }
 
-bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text) {
+bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) {
   TMaskedFaults masked;
-  if (FClosing || !InitVideo()) return false;
-  // The box follows the screen's pixels per inch as the form does.
-  const TForm* main = Application->MainForm();
-  TErrorBox box(text, main != nullptr ? main->PixelsPerInch : ScreenPixelsPerInch());
+  if (FCloseAsked || !InitVideo()) return false;
+  TErrorBox box(text, pixelsPerInch);
   if (!sdl::ShowModalBox(*this, FWindow, caption, box, Scale())) return false;
-  // What reached the form meanwhile does not count either.
-  SDL_PumpEvents();
-  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
-  FClicks.Cancel();
-  FAlt.Forget();
-  if (FWindow != nullptr && !FClosing) {
+  FKeys.Forget();
+  if (FWindow != nullptr && !FCloseAsked) {
     SDL_RaiseWindow(FWindow);
     SDL_SetWindowInputFocus(FWindow);
   }
   return true;
 }
 
+bool TSdlBackend::WaitEvent(SDL_Event& event) {
+  for (;;) {
+    if (SDL_WaitEvent(&event) == 0) return false;
+    // The application's wake-ups wait until the box is gone.
+    if (FWakeType == 0 || event.type != FWakeType) return true;
+  }
+}
+
+// The form's window while the box is up, and always: it repaints, and its
+// close is the application's to handle.
 void TSdlBackend::HostWindowEvent(const SDL_WindowEvent& event) {
   if (FWindow == nullptr || event.windowID != SDL_GetWindowID(FWindow)) return;
-  if (event.event == SDL_WINDOWEVENT_CLOSE) Close();
-  if (event.event == SDL_WINDOWEVENT_EXPOSED && FForm != nullptr) Present(*FForm);
+  if (event.event == SDL_WINDOWEVENT_CLOSE) CloseAsked();
+  if ((event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) && FForm != nullptr)
+    Present(*FForm);
 }
 
 }  // namespace

@@ -10,29 +10,28 @@
 //    screen's usable area (the shared rule of Screen.h). Bitmaps reach the
 //    screen through the window surface where the video driver has one (X11, no
 //    GPU) and a renderer's streaming texture where not (Wayland, 30-bit X
-//    visuals); where neither works the message names the X visual.
-//    The form is presented on expose and after every event handler.
-//  - Translates the left button and keys into the shared rules of Input.h:
-//    SDL's press count marks double clicks, X11's key state tells AltGr
-//    from Alt (sdl/X11.cpp). Auto-repeat counts, as it does on the desktop.
+//    visuals); where neither works the message names the X visual. It
+//    repaints the form on expose by itself.
+//  - Reports the left button, key presses and the text they make, and the
+//    user's close: SDL's press count marks double clicks, X11's key state
+//    tells AltGr from Alt (sdl/Keys.h, sdl/X11.cpp); positions in the form's
+//    pixels. Auto-repeat counts, as it does on the desktop.
 //  - Error boxes of its own: the portable box picture (ErrorBox.h) in a
 //    second window, centred over the form and kept on the screen, with a
-//    modal loop: input to the form is dropped while it is up, though the
-//    form still repaints and can be closed. The system's boxes need core X
-//    fonts or zenity, land off screen without a window manager, and block
-//    signals while they wait for a child process.
-//  - Standard output through the runtime's console queue
-//    (rtl/ConsoleQueue.h): what a stalled console (a stopped terminal, a pipe
-//    nobody reads) cannot take yet waits in order, so the window never waits
-//    for it; past the queue's bound the form takes no input. Closing the
-//    window hides it at once; the program ends once the console has taken
-//    every report.
+//    modal loop (sdl/ModalBox.h): the form still repaints and can be closed,
+//    its input goes nowhere. The system's boxes need core X fonts or zenity,
+//    land off screen without a window manager, and block signals while they
+//    wait for a child process.
+//  - Hides the window at once when the program closes.
 //  - The screen's pixels per inch from the X resource Xft.dpi (sdl/X11.cpp),
 //    or on Wayland from the output's scale (96 per logical pixel,
 //    sdl/OutputScale.h): the form's pixels are then the buffer's, its
 //    window's size and the pointer are in logical pixels (Input.h's PixelAt).
 //  - The program's icon on its window (sdl/WindowIcon.h).
+//  - Wakes its wait from another thread with an event of its own.
 // What it does not do:
+//  - Decide anything: what counts as a click or a key, when input is taken
+//    and what a close drops are the application's (Forms.h).
 //  - Resizing, other controls, a second form, drawing text on forms.
 //  - Unmask floating-point faults: SDL and the libraries below it always run
 //    with them masked.

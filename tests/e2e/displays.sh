@@ -101,7 +101,7 @@ expect_message() {
   fi
   viewer_pid=""
   check "$label: exit code 1" "exit code $status" test "$status" = 1
-  check "$label: our one message" "$(cat -A "$work/errors")" test "$(cat "$work/errors")" = "$program: cannot open a window: $want"
+  check "$label: our one message" "$(cat -A "$work/errors")" test "$(cat "$work/errors")" = "$program: cannot open a window: $want"$'\r'
 }
 expect_message "Wayland without XDG_RUNTIME_DIR" \
   "the Wayland display wayland-0 cannot be found: XDG_RUNTIME_DIR is not set" \

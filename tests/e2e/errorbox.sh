@@ -192,16 +192,16 @@ status=$?
 check "without a display: exit code 1" "exit code $status" test "$status" -eq 1
 check "without a display: nothing on standard output" "$(cat -A "$work/output")" test ! -s "$work/output"
 check "without a display: our one message" "$(cat "$work/errors")" \
-  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"$'\r'
 # Started with no arguments at all, not even its own name (argc 0).
 timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY perl -e 'exec { $ARGV[0] } () or exit 127' "$viewer" >/dev/null 2>"$work/errors"
 check "started without a name: the message still names the program" "$(cat "$work/errors")" \
-  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"$'\r'
 timeout 10 env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4711 "$viewer" >/dev/null 2>"$work/errors"
 status=$?
 check "with a display that does not answer: exit code 1" "exit code $status" test "$status" -eq 1
 check "with a display that does not answer: our one message" "$(cat "$work/errors")" \
-  test "$(cat "$work/errors")" = "$program: cannot open a window: the display :4711 does not answer"
+  test "$(cat "$work/errors")" = "$program: cannot open a window: the display :4711 does not answer"$'\r'
 
 # The X server dies under a running viewer: it ends at once, saying so in
 # its own words, not in Xlib's. This kills the server, so it comes last.
@@ -214,7 +214,7 @@ if wait_for 5 ended; then
   viewer_pid=""
   check "a display that dies: exit code 1" "exit code $status" test "$status" -eq 1
   check "a display that dies: our one message" "$(cat "$errors")" \
-    test "$(cat "$errors")" = "$program: lost the display $DISPLAY: the X server closed the connection"
+    test "$(cat "$errors")" = "$program: lost the display $DISPLAY: the X server closed the connection"$'\r'
 else
   fail "the program still runs 5 s after its display died"
 fi

@@ -26,7 +26,7 @@ void TBitmapWindow::Show(TColor background, const std::vector<TPart>& parts) {
     SDL_Surface* target = SDL_GetWindowSurface(FWindow);
     if (target == nullptr) return;
     SDL_FillRect(target, nullptr,
-                 SDL_MapRGB(target->format, background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF));
+                 SDL_MapRGB(target->format, RedOf(background), GreenOf(background), BlueOf(background)));
     for (const TPart& part : parts) {
       const TBitmap& bitmap = *part.Bitmap;
       if (bitmap.Width() <= 0 || bitmap.Height() <= 0) continue;
@@ -35,7 +35,7 @@ void TBitmapWindow::Show(TColor background, const std::vector<TPart>& parts) {
           const_cast<TColor*>(bitmap.Data()), bitmap.Width(), bitmap.Height(), 32,
           bitmap.Width() * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888);
       if (source == nullptr) continue;
-      SDL_Rect from{0, 0, part.Place.Right - part.Place.Left, part.Place.Bottom - part.Place.Top};
+      SDL_Rect from{0, 0, part.Place.Width(), part.Place.Height()};
       SDL_Rect to{part.Place.Left, part.Place.Top, 0, 0};
       SDL_BlitSurface(source, &from, target, &to);
       SDL_FreeSurface(source);
@@ -55,13 +55,12 @@ void TBitmapWindow::Show(TColor background, const std::vector<TPart>& parts) {
   for (const TPart& part : parts) {
     // Clipped to the window and to the bitmap.
     const TBitmap& bitmap = *part.Bitmap;
-    const int left = std::max(part.Place.Left, 0),
-              right = std::min({part.Place.Right, width, part.Place.Left + bitmap.Width()});
-    const int top = std::max(part.Place.Top, 0),
-              bottom = std::min({part.Place.Bottom, height, part.Place.Top + bitmap.Height()});
-    for (int y = top; y < bottom && left < right; ++y) {
+    const TRect shown =
+        part.Place.Intersect(FFrame.Bounds()).Intersect(bitmap.Bounds().MovedTo(part.Place.Left, part.Place.Top));
+    if (shown.IsEmpty()) continue;
+    for (int y = shown.Top; y < shown.Bottom; ++y) {
       const TColor* row = bitmap.Row(y - part.Place.Top) - part.Place.Left;
-      std::copy(row + left, row + right, FFrame.Row(y) + left);
+      std::copy(row + shown.Left, row + shown.Right, FFrame.Row(y) + shown.Left);
     }
   }
   if (FTexture == nullptr || FTextureWidth != width || FTextureHeight != height) {

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "rtl/Program.h"
@@ -35,8 +34,7 @@ int IgnoreLateWakeup(Display* display, XErrorEvent* error) {
 // and then end the program; this says it as the program's other messages do.
 // Nothing may touch the dead connection afterwards, so no clean-up runs.
 int LostDisplay(Display* display) {
-  std::cerr << rtl::ProgramName() << ": lost the display " << DisplayString(display)
-            << ": the X server closed the connection" << std::endl;
+  rtl::Complain(std::string("lost the display ") + DisplayString(display) + ": the X server closed the connection");
   std::_Exit(1);
 }
 

@@ -1,0 +1,88 @@
+#include "vcl/win32/FormWindow.h"
+
+#include "vcl/Forms.h"
+#include "vcl/Screen.h"
+#include "vcl/win32/Unicode.h"
+
+namespace vcl::win32 {
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"LensForm";
+
+// The program's icon (dist/windows/program.rc.in) at the size of the system
+// metrics given, or the system's generic one.
+HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  constexpr WORD IconResource = 1;
+  auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IconResource), IMAGE_ICON,
+                                             GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                                             LR_DEFAULTCOLOR | LR_SHARED));
+  return icon != nullptr ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+}
+
+bool RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);
+  windowClass.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
+  windowClass.lpszClassName = ClassName;
+  return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// The window styles a form's border style and border icons stand for.
+void StylesOf(const TForm& form, DWORD& style, DWORD& exStyle) {
+  exStyle = 0;
+  switch (form.BorderStyle) {
+    case bsNone:
+      style = WS_POPUP;
+      break;
+    case bsSingle:
+      style = WS_OVERLAPPED | WS_CAPTION | WS_BORDER;
+      break;
+    case bsDialog:
+      style = WS_OVERLAPPED | WS_CAPTION | WS_DLGFRAME;
+      exStyle = WS_EX_DLGMODALFRAME;
+      break;
+    case bsSizeable:
+    default:
+      style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
+      break;
+  }
+  if (form.BorderStyle == bsNone) return;
+  const auto has = [&form](TBorderIcon icon) { return form.BorderIcons.count(icon) != 0; };
+  if (!has(biSystemMenu)) return;
+  style |= WS_SYSMENU;
+  // A dialog frame has no minimise or maximise button.
+  if (form.BorderStyle != bsDialog) {
+    if (has(biMinimize)) style |= WS_MINIMIZEBOX;
+    if (has(biMaximize)) style |= WS_MAXIMIZEBOX;
+  }
+  // The help button shows only where neither of them does.
+  if (has(biHelp) && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0) exStyle |= WS_EX_CONTEXTHELP;
+}
+
+}  // namespace
+
+HWND CreateFormWindow(const TForm& form, WNDPROC procedure, void* self) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!RegisterFormClass(instance, procedure)) return nullptr;
+  DWORD style = 0, exStyle = 0;
+  StylesOf(form, style, exStyle);
+  RECT frame{0, 0, form.ClientWidth, form.ClientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  int x = form.Left, y = form.Top;
+  RECT work;
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+    KeepInside(x, y, width, height,
+               {static_cast<int>(work.left), static_cast<int>(work.top), static_cast<int>(work.right),
+                static_cast<int>(work.bottom)});
+  return CreateWindowExW(exStyle, ClassName, Wide(form.Caption).c_str(), style, x, y, width, height, nullptr, nullptr,
+                         instance, self);
+}
+
+}  // namespace vcl::win32
