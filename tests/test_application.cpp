@@ -169,6 +169,29 @@ TEST_F(ApplicationTest, AFailureBetweenHandlersIsShownInTheErrorBox) {
   EXPECT_EQ(Backend().ErrorBoxes[0].Text, "I/O error 32.");
   EXPECT_EQ(Console().Written, "");
   EXPECT_EQ(Backend().ClosedByScriptEnd, 1) << "the loop went on";
+  EXPECT_EQ(Application->ExitCode(), 32) << "the lost reports' error";
+}
+
+// A report that a handler could not write is shown at once, and the program
+// goes on; its end says in the exit code that reports were lost.
+TEST_F(ApplicationTest, AReportLostMidRunMakesItsErrorTheExitCode) {
+  Create();
+  Backend().Key("x");
+  // The console fails ten bytes into the second key's report; a third key
+  // comes after the box.
+  Backend().WhileWaiting = [this, step = 0]() mutable {
+    if (step == 0) {
+      Console().FailAt = Console().Written.size() + 10;
+      Console().FailError = ENOSPC;
+      Backend().Key("y");
+    }
+    if (step == 1) Backend().Key("z");
+    ++step;
+  };
+  EXPECT_EQ(Run(), "I/O error 28.\r\nI/O error 28.\r\n");
+  EXPECT_EQ(Backend().ErrorBoxes.size(), 2u);
+  EXPECT_EQ(Console().Written, Reports(2) + Reports(3).substr(Reports(2).size(), 10));
+  EXPECT_EQ(Application->ExitCode(), ENOSPC);
 }
 
 // The window has gone; the reports that wait cannot be written any more:
@@ -250,6 +273,28 @@ TEST_F(ApplicationTest, NoWindowEndsTheProgramWithExitCode1) {
   Run();
   EXPECT_EQ(Application->ExitCode(), 1);
   EXPECT_EQ(Form->Reports, 1);
+}
+
+// A form is scaled to the screen's text size as far as it fits the screen:
+// at creation and when it moves to another screen.
+TEST(ApplicationFitTest, TheFormIsScaledAtMostAsFarAsItFitsTheScreen) {
+  testsupport::FreshApplication fresh;
+  fresh.Backend->PixelsPerInch = 192;
+  fresh.Backend->Area = {0, 0, 1024, 768};
+  Application->CreateForm(Form);
+  // 30 x 20 at 96: the area would hold it at far more than 192.
+  EXPECT_EQ(Form->PixelsPerInch, 192);
+  EXPECT_EQ(Form->ClientWidth, 60);
+  fresh.Backend->Area = {0, 0, 40, 768};
+  TEvent rescale;
+  rescale.Kind = TKind::Rescale;
+  rescale.PixelsPerInch = 288;
+  fresh.Backend->Events.push_back(rescale);
+  Application->Run();
+  // 40 wide at 129 (40.3), 41 at 130.
+  EXPECT_EQ(Form->PixelsPerInch, 129);
+  EXPECT_EQ(Form->ClientWidth, 40);
+  Form = nullptr;
 }
 
 // Moved to a screen of another text size, the form is scaled from its

@@ -131,6 +131,33 @@ TEST(Screen, PixelsPerInchAreTheSystemsBetween96And480) {
   EXPECT_EQ(ScreenPixelsPerInchFrom(std::numeric_limits<double>::quiet_NaN()), 96);
 }
 
+// A window of fixed size larger than the screen could not be used: the form
+// is scaled up at most as far as its client area fits the work area.
+TEST(Screen, AFormIsScaledUpAtMostAsFarAsItFits) {
+  TForm form;
+  form.ClientWidth = 602;
+  form.ClientHeight = 401;
+  const struct {
+    int wanted, areaWidth, areaHeight, used;
+  } cases[] = {
+      {144, 1024, 768, 144},   // 903 x 602 fits
+      {192, 1024, 768, 163},   // 1022 x 681; at 164 it would be 1028 wide
+      {480, 1024, 768, 163},   //
+      {288, 1920, 1080, 258},  // 1618 x 1078; at 259 it would be 1082 high
+      {192, 1920, 1050, 192},  // 1204 x 802 fits
+      {96, 1204, 802, 96},     // the design
+      {120, 600, 400, 96},     // not even the design fits: it is kept
+      {192, 1204, 802, 192},   // exactly
+      {192, 1203, 802, 191},   // one pixel short
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(form.FittingPixelsPerInch(c.wanted, {0, 30, c.areaWidth, 30 + c.areaHeight}), c.used)
+        << c.wanted << " on " << c.areaWidth << " x " << c.areaHeight;
+  // Once scaled, the form still fits from its design.
+  form.ScaleToScreen(144);
+  EXPECT_EQ(form.FittingPixelsPerInch(192, {0, 0, 1024, 768}), 163);
+}
+
 TEST(Screen, AWindowIsMovedJustEnoughToLieInTheArea) {
   const TRect area{0, 30, 1280, 1024};
   const struct {

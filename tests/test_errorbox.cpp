@@ -115,4 +115,32 @@ TEST(Text, WrapsAtTheLastSpaceThatFitsAndKeepsLineEnds) {
   EXPECT_EQ(joined, word);
 }
 
+// The box follows the form's pixels per inch as far as it fits the screen,
+// so its button can always be reached.
+TEST(ErrorBox, IsScaledUpAtMostAsFarAsItFitsTheScreen) {
+  const std::string text = "I/O error 32.";
+  const auto fits = [&](int ppi, const TRect& area) {
+    const TErrorBox box(text, ppi);
+    return box.Width() <= area.Width() && box.Height() <= area.Height();
+  };
+  const struct {
+    int wanted, width, height;
+  } cases[] = {{480, 1024, 768}, {480, 640, 480}, {192, 1920, 1080}, {144, 400, 300}, {120, 100, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wanted) + " on " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    const TRect area{0, 0, c.width, c.height};
+    const int used = ErrorBoxPixelsPerInch(text, c.wanted, area);
+    EXPECT_LE(used, c.wanted);
+    EXPECT_GE(used, 96);
+    if (used > 96) {
+      EXPECT_TRUE(fits(used, area));
+    }
+    if (used < c.wanted) {
+      EXPECT_FALSE(fits(used + 1, area)) << "it would fit at " << used + 1;
+    }
+  }
+  EXPECT_EQ(ErrorBoxPixelsPerInch(text, 480, {0, 0, 1 << 20, 1 << 20}), 480);
+  EXPECT_EQ(ErrorBoxPixelsPerInch(text, 480, {0, 0, 100, 100}), 96) << "the design when nothing fits";
+}
+
 }  // namespace

@@ -73,6 +73,11 @@ if(LENS_BUILD_VIEWER)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/dpi.sh $<TARGET_FILE:lensview>)
   set_tests_properties(viewer_windows_dpi PROPERTIES TIMEOUT 300)
+  # At 192 pixels per inch on a 1024 x 768 screen, in a prefix of its own.
+  add_test(NAME viewer_windows_oversized
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-dpi192
+                   ${CMAKE_CURRENT_SOURCE_DIR}/e2e/oversized.sh $<TARGET_FILE:lensview>)
+  set_tests_properties(viewer_windows_oversized PROPERTIES TIMEOUT 300)
   # The backend's answer to a DPI change, which wine never sends itself.
   add_executable(test_win32_dpi test_win32_dpi.cpp)
   target_link_libraries(test_win32_dpi PRIVATE vcl::window gtest_main)
@@ -88,9 +93,10 @@ if(LENS_BUILD_VIEWER)
   set_tests_properties(viewer_windows_72dpi PROPERTIES TIMEOUT 300)
   # The expected reports come from the Linux build's tool, as on Linux.
   set_tests_properties(viewer_windows_e2e viewer_windows_stress viewer_windows_console viewer_windows_dpi
-                       viewer_windows_72dpi PROPERTIES
+                       viewer_windows_oversized viewer_windows_72dpi PROPERTIES
                        ENVIRONMENT LENS_E2E_EXPECTED_REPORT=${LENS_REFERENCE_BUILD}/bin/expected_report)
   set_property(TEST viewer_windows_72dpi APPEND PROPERTY ENVIRONMENT LENS_E2E_LOG_PIXELS=72)
+  set_property(TEST viewer_windows_oversized APPEND PROPERTY ENVIRONMENT LENS_E2E_SYSTEM_BOX=1)
 endif()
 
 # The installer, where makensis is there to make it.

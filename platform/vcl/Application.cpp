@@ -65,7 +65,7 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
   TForm* created = form.get();
   FForms.push_back(std::move(form));
   if (!FMainForm) FMainForm = created;
-  created->ScaleToScreen(ScreenPixelsPerInch());
+  created->ScaleToScreen(created->FittingPixelsPerInch(ScreenPixelsPerInch(), Backend().WorkArea(*created)));
   created->DoCreate();
 }
 
@@ -73,6 +73,9 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   try {
     rtl::Protect(handler);
   } catch (const std::exception& error) {
+    // A report the console could not take is lost for good: the program
+    // will say so in its exit code too.
+    if (FConsole && FConsole->LastError() != 0) FWriteError = FConsole->LastError();
     ShowException(error.what());
   }
   FPresentDue = true;
@@ -120,14 +123,20 @@ void TApplication::Run() {
   // still ends it at once.
   if (const int error = FConsole->Finish(); error != 0) {
     rtl::ErrorLn(rtl::ErrorMessage(error) + ".");
-    FExitCode = error;
+    FWriteError = error;
   }
+  // Reports were lost, now or earlier: as a console program that failed to
+  // write, the program ends with that write's error number.
+  FExitCode = FWriteError;
 }
 
 void TApplication::DrainConsole() {
   // Reports that could not be written are this handler's error, shown
   // between handlers as any other.
-  if (const int error = FConsole->Drain(); error != 0) ShowException(rtl::ErrorMessage(error));
+  if (const int error = FConsole->Drain(); error != 0) {
+    FWriteError = error;
+    ShowException(rtl::ErrorMessage(error));
+  }
 }
 
 void TApplication::Collect() {
@@ -184,8 +193,10 @@ void TApplication::Handle(const TEvent& event) {
       Close();
       break;
     case TEvent::TKind::Rescale:
-      // The form is scaled from its design again; its drawing stays.
-      form.ScaleToScreen(ScreenPixelsPerInchFrom(event.PixelsPerInch));
+      // The form is scaled from its design again, as far as it fits there;
+      // its drawing stays.
+      form.ScaleToScreen(
+          form.FittingPixelsPerInch(ScreenPixelsPerInchFrom(event.PixelsPerInch), Backend().WorkArea(form)));
       FPresentDue = true;
       break;
     case TEvent::TKind::Lost:

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "vcl/Graphics.h"
 #include "vcl/Input.h"
 
 namespace vcl {
@@ -71,6 +72,10 @@ class TBackend {
   // text size; 0 when it says nothing). The application turns this into the
   // pixels per inch forms are scaled to (Screen.h).
   virtual double ScreenPixelsPerInch() = 0;
+  // Where the form's client area can lie: the usable part of the screen its
+  // window is on (or will open on), in the form's pixels, less the window's
+  // frame where the system tells it.
+  virtual TRect WorkArea(const TForm& form) = 0;
   // Shows `form` in a window of its client size, with its caption and border
   // icons, kept on the screen. Returns false, after saying why on standard
   // error, when no window could be shown.
@@ -78,7 +83,8 @@ class TBackend {
   // Takes the form's window from the screen at once and for good: the
   // program is closing.
   virtual void Hide(TForm& form) = 0;
-  // Shows the latest bitmaps of the form's images, if the form is on screen.
+  // Shows the latest bitmaps of the form's images, if the form is on screen,
+  // in a window of the form's client size now (it may have been scaled).
   // The backend also repaints them by itself whenever the system asks.
   virtual void Present(TForm& form) = 0;
   // Shows a modal error box at `pixelsPerInch` and returns when it is

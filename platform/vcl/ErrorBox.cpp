@@ -66,7 +66,16 @@ TErrorBox::TErrorBox(std::string_view text, int pixelsPerInch)
   const int buttonTop = FStrip + (Scaled(StripHeight) - Scaled(ButtonHeight)) / 2;
   FButton = {FWidth - Scaled(ButtonRight) - Scaled(ButtonWidth), buttonTop, FWidth - Scaled(ButtonRight),
              buttonTop + Scaled(ButtonHeight)};
-  FBitmap = TBitmap(FWidth, FHeight);
+}
+
+int ErrorBoxPixelsPerInch(std::string_view text, int wanted, const TRect& area) {
+  return FittingPixelsPerInch(
+      wanted,
+      [text](int at) {
+        const TErrorBox box(text, at);
+        return TRect{0, 0, box.Width(), box.Height()};
+      },
+      area);
 }
 
 bool TErrorBox::OnButton(int x, int y) const {
@@ -74,6 +83,8 @@ bool TErrorBox::OnButton(int x, int y) const {
 }
 
 const TBitmap& TErrorBox::Paint(bool pressed) {
+  // Made on first use, so that a box only measured costs no bitmap.
+  if (FBitmap.Width() != FWidth || FBitmap.Height() != FHeight) FBitmap = TBitmap(FWidth, FHeight);
   TCanvas canvas(FBitmap);
   const auto fill = [&canvas](const TRect& rect, std::uint32_t rgb) {
     canvas.Brush.Color = RgbToColor(rgb);

@@ -41,6 +41,10 @@ class TErrorBox {
   TBitmap FBitmap;
 };
 
+// The pixels per inch, at most `wanted`, at which the box showing `text`
+// fits `area` (FittingPixelsPerInch of Screen.h).
+int ErrorBoxPixelsPerInch(std::string_view text, int wanted, const TRect& area);
+
 // `text` in lines no wider than `width` pixels in `font`, broken at the last
 // space that fits, or inside a word longer than a line. Line ends in the text
 // start new lines; other control characters show as "?".

@@ -99,6 +99,14 @@ void TForm::ScaleToScreen(int screenPixelsPerInch) {
   PixelsPerInch = screenPixelsPerInch;
 }
 
+int TForm::FittingPixelsPerInch(int wanted, const TRect& area) const {
+  const int ppi = FDesign ? FDesign->PixelsPerInch : PixelsPerInch;
+  const int width = FDesign ? FDesign->ClientWidth : ClientWidth;
+  const int height = FDesign ? FDesign->ClientHeight : ClientHeight;
+  return vcl::FittingPixelsPerInch(
+      wanted, [&](int at) { return TRect{0, 0, MulDiv(width, at, ppi), MulDiv(height, at, ppi)}; }, area);
+}
+
 void TForm::DoCreate() {
   if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
 }

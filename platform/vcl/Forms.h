@@ -103,6 +103,9 @@ class TForm : public TObject {
   // it had there before. An image whose canvas is already in use keeps its
   // bitmap's size. TApplication::CreateForm calls it before the create event.
   void ScaleToScreen(int screenPixelsPerInch);
+  // The pixels per inch, at most `wanted`, at which the form's client area
+  // as designed fits `area` (FittingPixelsPerInch of Screen.h).
+  int FittingPixelsPerInch(int wanted, const TRect& area) const;
 
  protected:
   // Registers an image control owned by the derived form.
@@ -132,6 +135,8 @@ class TBackend;
 //    clicks and keys are dropped, so memory stays bounded however long the
 //    console stalls;
 //  - a report that failed between handlers is shown as any handler's error;
+//  - a report that could not be written, at any time, makes the write's
+//    error number the exit code, as a console program's failed write does;
 //  - a close takes effect at once: input that came before it is dropped,
 //    the window goes, and the program ends once the console has taken every
 //    report (or says the reports are lost, with their error as exit code);
@@ -180,8 +185,8 @@ class TApplication : public TObject {
 
   TForm* MainForm() const { return FMainForm; }
   // What the program's main returns once Run is done: 0, 1 when no window
-  // could be shown or the display went away, or the error number of reports
-  // the console could not take.
+  // could be shown or the display went away, or the error number of the
+  // last report the console could not take.
   int ExitCode() const { return FExitCode; }
 
  private:
@@ -211,6 +216,8 @@ class TApplication : public TObject {
   TClickTracker FClicks;
   bool FShown = false, FClosing = false, FPresentDue = false;
   int FExitCode = 0;
+  // The error number of the last report the console could not take.
+  int FWriteError = 0;
 };
 
 // The program's application object. Tests point it at an application of

@@ -39,6 +39,7 @@ class THeadlessBackend : public TBackend {
 
   bool Open() override { return true; }
   double ScreenPixelsPerInch() override { return PixelsPerInch; }
+  TRect WorkArea(const TForm&) override { return Area; }
   bool Show(TForm&) override {
     Shown = true;
     return Shows;
@@ -69,6 +70,7 @@ class THeadlessBackend : public TBackend {
 
   // What the test sets.
   double PixelsPerInch = DesignPixelsPerInch;
+  TRect Area{0, 0, 1 << 20, 1 << 20};
   bool Shows = true;
   // The events to hand out, first to last.
   std::deque<TEvent> Events;

@@ -2,6 +2,8 @@
 // scaled to, and where a window of fixed size may lie.
 #pragma once
 
+#include <functional>
+
 #include "vcl/Graphics.h"
 
 namespace vcl {
@@ -15,6 +17,13 @@ inline constexpr int DesignPixelsPerInch = 96;
 // size, so its picture is never clipped; above 480 a window would be of no
 // use and its bitmap needlessly large. Rounded to whole pixels per inch.
 int ScreenPixelsPerInchFrom(double reported);
+
+// The largest pixels per inch, from `wanted` down to the designed one, at
+// which something whose size at a pixels per inch `sizeAt` tells lies wholly
+// in `area`: a window or box larger than the screen could not be used, so
+// it is scaled up at most as far as it fits. The designed pixels per inch
+// when nothing larger fits (or `wanted` is not larger).
+int FittingPixelsPerInch(int wanted, const std::function<TRect(int)>& sizeAt, const TRect& area);
 
 // The position nearest to (x, y) at which a window of `width` × `height`
 // lies wholly in `area` (Right and Bottom exclusive); its left and top edges

@@ -1,5 +1,6 @@
 // SDL2 backend of the component-library stand-in; with the files in sdl/,
 // the only code that includes SDL. What it does and does not do: SdlBackend.h.
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
 
   bool Open() override;
   double ScreenPixelsPerInch() override;
+  TRect WorkArea(const TForm& form) override;
   bool Show(TForm& form) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
@@ -49,6 +51,8 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   bool InitVideo();
   // Buffer pixels per logical pixel of the output the windows show on.
   int Scale();
+  // The usable part of the screen the windows show on, in buffer pixels.
+  TRect UsableArea();
   // Turns one SDL event into what the application is told, if anything.
   void Translate(const SDL_Event& event);
   void Report(TEvent event) { FEvents.push_back(std::move(event)); }
@@ -268,10 +272,40 @@ void TSdlBackend::ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& b
 void TSdlBackend::Present(TForm& form) {
   if (FWindow == nullptr || &form != FForm) return;
   TMaskedFaults masked;
+  // The form was scaled again: the window takes its new size first.
+  const int scale = Scale(), width = sdl::LogicalSize(form.ClientWidth, scale),
+            height = sdl::LogicalSize(form.ClientHeight, scale);
+  int shownWidth = 0, shownHeight = 0;
+  SDL_GetWindowSize(FWindow, &shownWidth, &shownHeight);
+  if (shownWidth != width || shownHeight != height) SDL_SetWindowSize(FWindow, width, height);
   std::vector<sdl::TBitmapWindow::TPart> parts;
   for (const TImage* image : form.Images())
     if (const TRect part = image->VisiblePart(); !part.IsEmpty()) parts.push_back({image->Picture(), part});
   FShown.Show(form.Color, parts);
+}
+
+TRect TSdlBackend::UsableArea() {
+  const int display = FWindow != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(FWindow)) : 0;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return {};
+  const int scale = Scale();
+  return {usable.x * scale, usable.y * scale, (usable.x + usable.w) * scale, (usable.y + usable.h) * scale};
+}
+
+TRect TSdlBackend::WorkArea(const TForm&) {
+  TMaskedFaults masked;
+  constexpr TRect Unknown{0, 0, 1 << 20, 1 << 20};
+  if (!InitVideo()) return Unknown;
+  TRect area = UsableArea();
+  if (area.IsEmpty()) return Unknown;
+  // A window manager's frame is known once the window is there.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (FWindow != nullptr && SDL_GetWindowBordersSize(FWindow, &top, &left, &bottom, &right) == 0) {
+    const int scale = Scale();
+    area.Right -= (left + right) * scale;
+    area.Bottom -= (top + bottom) * scale;
+  }
+  return area;
 }
 
 int TSdlBackend::Scale() {
@@ -289,7 +323,9 @@ double TSdlBackend::ScreenPixelsPerInch() {
 bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) {
   TMaskedFaults masked;
   if (FCloseAsked || !InitVideo()) return false;
-  TErrorBox box(text, pixelsPerInch);
+  // The box follows the form's pixels per inch as far as it fits the screen.
+  const TRect area = UsableArea();
+  TErrorBox box(text, area.IsEmpty() ? pixelsPerInch : ErrorBoxPixelsPerInch(text, pixelsPerInch, area));
   if (!sdl::ShowModalBox(*this, FWindow, caption, box, Scale())) return false;
   FKeys.Forget();
   if (FWindow != nullptr && !FCloseAsked) {

@@ -38,6 +38,7 @@ class TWin32Backend final : public TBackend {
 
   bool Open() override { return true; }
   double ScreenPixelsPerInch() override;
+  TRect WorkArea(const TForm& form) override;
   bool Show(TForm& form) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
@@ -200,10 +201,19 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+TRect TWin32Backend::WorkArea(const TForm& form) {
+  TMaskedFaults masked;
+  const RECT area = win32::ClientWorkArea(form, FWindow);
+  return {static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right),
+          static_cast<int>(area.bottom)};
+}
+
 void TWin32Backend::Present(TForm& form) {
   const HWND window = FWindow;
   if (window == nullptr || &form != FForm) return;
   TMaskedFaults masked;
+  // The form was scaled again: the window takes its new size first.
+  win32::FitToForm(window, form);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
 }

@@ -6,18 +6,25 @@
 # report, in order. A background job on a terminal with tostop is not stopped
 # by its reports. SIGTERM ends it at once while reports wait; a reader that
 # goes away while they wait gets the error box, and one that goes away after
-# the close makes the exit code the write's error number. Prints one line per
+# the close, or any time before, makes the exit code the write's error
+# number; so does an output that fails from the start (a full device, a
+# closed output). Prints one line per
 # check; exits non-zero on any failure.
 #
 # usage: console.sh path/to/lensview
 #        console.sh COMMAND... (wine-run path/to/lensview.exe, say)
 # LENS_E2E_NO_TERMINAL set: the system has no terminals and no signals (Windows);
 # only the pipe scenarios run. LENS_E2E_CLOSED_PIPE_ERROR is the system's
-# error number for a write to a pipe nobody reads when it is not EPIPE (32).
+# error number for a write to a pipe nobody reads when it is not EPIPE (32);
+# LENS_E2E_FULL_ERROR and LENS_E2E_CLOSED_ERROR those for a full device and a
+# closed output when they are not ENOSPC (28) and EBADF (9).
 set -uo pipefail
 (($# > 0)) || { echo "usage: console.sh path/to/lensview" >&2; exit 2; }
 viewer=("$@")
 pipe_error=${LENS_E2E_CLOSED_PIPE_ERROR:-32}
+# The system's error numbers for a write to a full device and to a closed
+# standard output.
+full_error=${LENS_E2E_FULL_ERROR:-28} closed_error=${LENS_E2E_CLOSED_ERROR:-9}
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -135,11 +142,55 @@ if wait_for 10 eval 'box=$(error_box); [[ -n $box ]]'; then
   xdotool key Return
   wait_for 10 eval '[[ -z $(error_box) ]]' || fail "the box stays after Enter"
   check "the window goes on" "the program ended" running
+  close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+  if wait_for 30 ended; then
+    wait "$viewer_pid"
+    status=$?
+    viewer_pid=""
+    check "reports lost while the window was open give the write's error number as exit code" "exit code $status" \
+      test "$status" -eq "$pipe_error"
+  else
+    fail "the program still runs 30 s after the close"
+  fi
 else
   fail "no error box when the reader went away"
 fi
 end_processes "$viewer_pid"
 viewer_pid=""
+
+# ----------------------------- an output that fails from the first report
+# A full device and a closed standard output: each drawing shows the error,
+# and the end says in the exit code that the reports were lost.
+for output in full closed; do
+  errors="$work/errors"
+  if [[ $output == full ]]; then
+    "${viewer[@]}" >/dev/full 2>"$errors" &
+    want=$full_error
+  else
+    "${viewer[@]}" >&- 2>"$errors" &
+    want=$closed_error
+  fi
+  viewer_pid=$!
+  if wait_for 20 eval 'box=$(error_box); [[ -n $box ]]'; then
+    focus "$box"
+    xdotool key Return
+    wait_for 10 eval '[[ -z $(error_box) ]]' || fail "the box stays after Enter ($output)"
+  else
+    fail "no error box for the first drawing ($output): $(cat "$errors")"
+  fi
+  window=$(find_window "^$title\$" "$viewer_pid") || { fail "no window ($output): $(cat "$errors")"; continue; }
+  close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+  if wait_for 30 ended; then
+    wait "$viewer_pid"
+    status=$?
+    viewer_pid=""
+    check "an output that is $output: exit code $want" "exit code $status" test "$status" -eq "$want"
+    check "an output that is $output: standard error says why" "$(cat -A "$errors")" \
+      test "$(head -n1 "$errors")" = "I/O error $want."$'\r'
+  else
+    fail "the program still runs 30 s after the close ($output)"
+  fi
+done
 
 if [[ -n ${LENS_E2E_NO_TERMINAL-} ]]; then
   echo "skipped: the terminal stopped by Ctrl+S and SIGTERM (no such things here)"

@@ -151,7 +151,8 @@ ended_with() {
 }
 raise_box || fail "no box after a click on the form"
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-ended_with "closing the window with a box up" 0
+# The reports were lost: the exit code says so.
+ended_with "closing the window with a box up" 32
 
 start_failing_viewer
 find_box || fail "no box for the first drawing"

@@ -22,6 +22,8 @@ export LENS_E2E_BUTTON_FACE=$face
 # Windows calls a write to a pipe nobody reads 232 (the pipe is being
 # closed); wine says 233 (no process is on the other end).
 export LENS_E2E_CLOSED_PIPE_ERROR=233
+# A full device is ERROR_DISK_FULL there, a closed output ERROR_INVALID_HANDLE.
+export LENS_E2E_FULL_ERROR=112 LENS_E2E_CLOSED_ERROR=6
 # Windows has no terminals and no POSIX signals.
 export LENS_E2E_NO_TERMINAL=1
 # The screen's pixels per inch are the registry's LogPixels, which every

@@ -65,7 +65,37 @@ void StylesOf(const TForm& form, DWORD& style, DWORD& exStyle) {
   if (has(biHelp) && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0) exStyle |= WS_EX_CONTEXTHELP;
 }
 
+// The frame around a client area of the form's window: the amounts to add
+// to each side.
+RECT FrameOf(const TForm& form) {
+  DWORD style = 0, exStyle = 0;
+  StylesOf(form, style, exStyle);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  return frame;
+}
+
 }  // namespace
+
+RECT ClientWorkArea(const TForm& form, HWND window) {
+  RECT work{0, 0, 1 << 20, 1 << 20};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  const HMONITOR where = window != nullptr ? MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)
+                                           : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (GetMonitorInfoW(where, &monitor)) work = monitor.rcWork;
+  const RECT frame = FrameOf(form);
+  return {work.left - frame.left, work.top - frame.top, work.right - frame.right, work.bottom - frame.bottom};
+}
+
+void FitToForm(HWND window, const TForm& form) {
+  RECT client;
+  if (!GetClientRect(window, &client) || (client.right == form.ClientWidth && client.bottom == form.ClientHeight))
+    return;
+  const RECT frame = FrameOf(form);
+  SetWindowPos(window, nullptr, 0, 0, form.ClientWidth + frame.right - frame.left,
+               form.ClientHeight + frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 HWND CreateFormWindow(const TForm& form, WNDPROC procedure, void* self) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);

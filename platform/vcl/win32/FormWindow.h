@@ -20,4 +20,11 @@ namespace vcl::win32 {
 // it fails; GetLastError says why.
 HWND CreateFormWindow(const TForm& form, WNDPROC procedure, void* self);
 
+// The work area of the monitor `window` is on (the primary one before there
+// is a window), less the frame the form's window has around its client area.
+RECT ClientWorkArea(const TForm& form, HWND window);
+
+// Gives `window` the form's client size, where it has another.
+void FitToForm(HWND window, const TForm& form);
+
 }  // namespace vcl::win32
