@@ -1,35 +1,66 @@
 #include "vcl/sdl/DriverChoice.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace vcl::sdl {
 
 namespace {
 
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
 // Why libwayland cannot find `display`, or nothing when it can look.
 std::string WaylandUnreachable(const TDisplayEnvironment& environment, const std::string& display) {
-  if (display.starts_with('/')) return {};
-  if (!Set(environment.RuntimeDir))
-    return "the Wayland display " + display + " cannot be found: XDG_RUNTIME_DIR is not set";
-  if (*environment.RuntimeDir != '/')
-    return "the Wayland display " + display + " cannot be found: XDG_RUNTIME_DIR is not an absolute path";
+  std::string socket = display;
+  if (!display.starts_with('/')) {
+    if (!Set(environment.RuntimeDir))
+      return "the Wayland display " + display + " cannot be found: XDG_RUNTIME_DIR is not set";
+    if (*environment.RuntimeDir != '/')
+      return "the Wayland display " + display + " cannot be found: XDG_RUNTIME_DIR is not an absolute path";
+    socket = std::string(environment.RuntimeDir) + "/" + display;
+  }
+  if (socket.size() > MaxWaylandSocketPath)
+    return "the Wayland display " + display + " cannot be found: the path of its socket is longer than " +
+           std::to_string(MaxWaylandSocketPath) + " bytes";
+  return {};
+}
+
+// Why the user's SDL_VIDEODRIVER cannot show the window, or nothing.
+std::string ChosenDriverUseless(const std::string& drivers) {
+  for (std::size_t start = 0; start <= drivers.size();) {
+    const std::size_t end = std::min(drivers.find(',', start), drivers.size());
+    const std::string driver = drivers.substr(start, end - start);
+    if (ShowsNothing(driver)) return "the video driver " + driver + " (SDL_VIDEODRIVER) shows no window";
+    start = end + 1;
+  }
   return {};
 }
 
 }  // namespace
 
+bool ShowsNothing(std::string_view driver) {
+  const std::string name = LowerCase(std::string(driver));
+  return name == "dummy" || name == "evdev" || name == "offscreen";
+}
+
 TDriverChoice ChooseVideoDrivers(const TDisplayEnvironment& environment) {
   TDriverChoice choice;
   const std::string wayland = Set(environment.WaylandDisplay) ? environment.WaylandDisplay : "wayland-0";
   if (Set(environment.VideoDriver)) {
-    const std::string driver = environment.VideoDriver;
-    if (driver == "wayland") {
-      choice.Reason = WaylandUnreachable(environment, wayland);
-      if (!choice.Reason.empty()) return choice;
-    }
+    const std::string driver = LowerCase(environment.VideoDriver);
+    choice.Reason = ChosenDriverUseless(driver);
+    if (driver == "wayland" && choice.Reason.empty()) choice.Reason = WaylandUnreachable(environment, wayland);
+    if (driver == "x11" && !Set(environment.X11Display)) choice.Reason = "no display: DISPLAY is not set";
+    if (!choice.Reason.empty()) return choice;
     std::string display = driver;
     if (driver == "wayland") display = wayland;
-    if (driver == "x11" && Set(environment.X11Display)) display = environment.X11Display;
+    if (driver == "x11") display = environment.X11Display;
     choice.Attempts.push_back({driver, display, true});
     return choice;
   }
