@@ -293,7 +293,8 @@ TEST(FinderRun, CtrlDInAPauseOnATerminalEndsTheInput) {
 }
 
 // Both programs answer --help and --version and refuse anything else, with
-// no display and no input: the viewer opens no window for them.
+// no display and no input: the viewer opens no window for them. An answer
+// that cannot be written ends with exit code 1 and the system's words.
 TEST(CommandLine, ProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
   for (const std::string program : {LENSFIND_PATH, LENSVIEW_PATH}) {
     if (program.empty()) continue;  // the viewer is not built
@@ -313,6 +314,19 @@ TEST(CommandLine, ProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, name + " " + LENS_PROJECT_VERSION + "\r\n");
     EXPECT_EQ(version.err, "");
+
+    // An answer that cannot be written is said as the system's tools say it.
+    const struct {
+      const char* output;  // what standard output is: a full device, or closed
+      const char* error;
+    } unwritable[] = {{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}};
+    for (const auto& u : unwritable) {
+      for (const std::string option : {"--help", "--version"}) {
+        const Transcript failed = Spawn({program, option}, -1, "/dev/null", u.output);
+        EXPECT_EQ(failed.exitCode, 1) << option << " " << u.error;
+        EXPECT_EQ(failed.err, name + ": write error: " + u.error + "\r\n") << option;
+      }
+    }
 
     for (const std::string argument : {"--bogus", "-h", "70686"}) {
       const Transcript refused = Spawn({program, argument}, -1, "/dev/null");
