@@ -7,6 +7,10 @@ namespace vcl::sdl {
 
 namespace {
 
+// The longest path of a Wayland display's socket that libwayland connects
+// to: a Unix socket address holds 108 bytes, the terminating zero included.
+constexpr std::size_t MaxWaylandSocketPath = 107;
+
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
 std::string LowerCase(std::string text) {
@@ -31,7 +35,12 @@ std::string WaylandUnreachable(const TDisplayEnvironment& environment, const std
   return {};
 }
 
-// Why the user's SDL_VIDEODRIVER cannot show the window, or nothing.
+// Whether SDL's video driver `driver` (in lower case) shows nothing on any
+// screen: its windows exist only in memory.
+bool ShowsNothing(const std::string& driver) { return driver == "dummy" || driver == "evdev" || driver == "offscreen"; }
+
+// Why the user's SDL_VIDEODRIVER (in lower case) cannot show the window, or
+// nothing.
 std::string ChosenDriverUseless(const std::string& drivers) {
   for (std::size_t start = 0; start <= drivers.size();) {
     const std::size_t end = std::min(drivers.find(',', start), drivers.size());
@@ -43,11 +52,6 @@ std::string ChosenDriverUseless(const std::string& drivers) {
 }
 
 }  // namespace
-
-bool ShowsNothing(std::string_view driver) {
-  const std::string name = LowerCase(std::string(driver));
-  return name == "dummy" || name == "evdev" || name == "offscreen";
-}
 
 TDriverChoice ChooseVideoDrivers(const TDisplayEnvironment& environment) {
   TDriverChoice choice;

@@ -20,7 +20,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vcl::sdl {
@@ -49,13 +48,5 @@ struct TDriverChoice {
 };
 
 TDriverChoice ChooseVideoDrivers(const TDisplayEnvironment& environment);
-
-// Whether the SDL video driver `driver` (any case) shows nothing on any
-// screen: windows on it exist only in memory.
-bool ShowsNothing(std::string_view driver);
-
-// The longest path of a Wayland display's socket that libwayland connects
-// to: a Unix socket address holds 108 bytes, the terminating zero included.
-inline constexpr std::size_t MaxWaylandSocketPath = 107;
 
 }  // namespace vcl::sdl
