@@ -69,6 +69,20 @@ TEST(CommandLineTest, AnUnwritableRefusalIsStillAUsageError) {
   EXPECT_EQ(out.str(), "");
 }
 
+// An answer that cannot be written is a write error, exit code 1, as the
+// system's tools report one; the system's text follows where the output
+// knows the error's number. Standard error failing too changes nothing.
+TEST(CommandLineTest, AnUnwritableAnswerIsAWriteError) {
+  for (const char* option : {"--help", "--version"}) {
+    const char* args[] = {"/usr/bin/lensfind", option};
+    testsupport::FailingOutput out, failingErr;
+    std::ostringstream err;
+    EXPECT_EQ(rtl::AnswerCommandLine(2, args, Program, out, err), 1) << option;
+    EXPECT_EQ(err.str(), "lensfind: write error\r\n") << option;
+    EXPECT_EQ(rtl::AnswerCommandLine(2, args, Program, out, failingErr), 1) << option;
+  }
+}
+
 // Messages start with the name the program was started by, on both systems.
 TEST(ProgramName, IsTheFileNameStartedByWithoutFolderOrExe) {
   const struct {

@@ -2,6 +2,7 @@
 // a terminal and endless devices, compared byte for byte with the run of
 // RunFinder on the same input.
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -41,9 +42,10 @@ std::string Slurp(const std::string& path) {
 
 // Runs `argv` with standard input from `inFd` (or the file `inPath`);
 // `outPath` replaces the file its standard output goes to (for example
-// /dev/full), "" closes it. `whileRunning` runs after the start.
+// /dev/full), "" closes it. `whileRunning` runs after the start, given the
+// process id.
 Transcript Spawn(std::vector<std::string> args, int inFd, const std::string& inPath, const char* outPath = nullptr,
-               const std::function<void()>& whileRunning = {}) {
+               const std::function<void(pid_t)>& whileRunning = {}) {
   char dir[] = "/tmp/lensfind-XXXXXX";
   EXPECT_NE(mkdtemp(dir), nullptr);
   const std::string out = std::string(dir) + "/out", err = std::string(dir) + "/err";
@@ -67,7 +69,7 @@ Transcript Spawn(std::vector<std::string> args, int inFd, const std::string& inP
   pid_t pid = 0;
   Transcript t;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) == 0) {
-    if (whileRunning) whileRunning();
+    if (whileRunning) whileRunning(pid);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -230,7 +232,7 @@ TEST(FinderRun, WaitsForANonBlockingInput) {
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
   ASSERT_EQ(fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK), 0);
-  Transcript t = Spawn({LENSFIND_PATH}, ends[0], "", nullptr, [&] {
+  Transcript t = Spawn({LENSFIND_PATH}, ends[0], "", nullptr, [&](pid_t) {
     close(ends[0]);
     // Nothing to read for a while: each answer comes late.
     for (const char* answer : {"70686\n", "31416\n", "4974\n"}) {
@@ -292,8 +294,55 @@ TEST(FinderRun, CtrlDInAPauseOnATerminalEndsTheInput) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Whether process `pid` runs `path` by now, waiting up to ten seconds for it
+// to get there (through a starter's exec).
+bool Runs(pid_t pid, const std::string& path) {
+  char wanted[PATH_MAX], running[PATH_MAX];
+  if (realpath(path.c_str(), wanted) == nullptr) return false;
+  const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+  for (int k = 0; k < 200; ++k) {
+    const ssize_t length = readlink(exe.c_str(), running, sizeof running - 1);
+    if (length > 0 && std::string(running, static_cast<std::size_t>(length)) == wanted) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Ctrl+C and SIGTERM end the finder by the signal itself, as the shell that
+// started it expects of any program. Started with them ignored (a script's
+// background job, `trap '' INT TERM`), it keeps them ignored: its input's
+// end at the first question ends it then.
+TEST(FinderRun, EndsBySignalsUnlessStartedWithThemIgnored) {
+  const struct {
+    const char* name;
+    std::vector<std::string> start;  // how it is started, signals at their default or ignored
+    std::vector<int> signals;
+    int exitCode;  // 1000 + the signal for an end by one
+  } cases[] = {
+      {"SIGINT", {"/usr/bin/env", "--default-signal", LENSFIND_PATH}, {SIGINT}, 1000 + SIGINT},
+      {"SIGTERM", {"/usr/bin/env", "--default-signal", LENSFIND_PATH}, {SIGTERM}, 1000 + SIGTERM},
+      {"both ignored at start",
+       {"/bin/sh", "-c", "trap '' INT TERM; exec \"$0\"", LENSFIND_PATH},
+       {SIGINT, SIGTERM},
+       rtl::reReadPastEnd},
+  };
+  for (const auto& c : cases) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    const Transcript t = Spawn(c.start, ends[0], "", nullptr, [&](pid_t pid) {
+      close(ends[0]);
+      EXPECT_TRUE(Runs(pid, LENSFIND_PATH)) << c.name;
+      for (const int signal : c.signals) kill(pid, signal);
+      // A signal not ignored has ended it before it can read this end.
+      close(ends[1]);
+    });
+    EXPECT_EQ(t.exitCode, c.exitCode) << c.name << ": " << t.out;
+  }
+}
+
 // Both programs answer --help and --version and refuse anything else, with
-// no display and no input: the viewer opens no window for them.
+// no display and no input: the viewer opens no window for them. An answer
+// that cannot be written ends with exit code 1 and the system's words.
 TEST(CommandLine, ProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
   for (const std::string program : {LENSFIND_PATH, LENSVIEW_PATH}) {
     if (program.empty()) continue;  // the viewer is not built
@@ -313,6 +362,19 @@ TEST(CommandLine, ProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, name + " " + LENS_PROJECT_VERSION + "\r\n");
     EXPECT_EQ(version.err, "");
+
+    // An answer that cannot be written is said as the system's tools say it.
+    const struct {
+      const char* output;  // what standard output is: a full device, or closed
+      const char* error;
+    } unwritable[] = {{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}};
+    for (const auto& u : unwritable) {
+      for (const std::string option : {"--help", "--version"}) {
+        const Transcript failed = Spawn({program, option}, -1, "/dev/null", u.output);
+        EXPECT_EQ(failed.exitCode, 1) << option << " " << u.error;
+        EXPECT_EQ(failed.err, name + ": write error: " + u.error + "\r\n") << option;
+      }
+    }
 
     for (const std::string argument : {"--bogus", "-h", "70686"}) {
       const Transcript refused = Spawn({program, argument}, -1, "/dev/null");

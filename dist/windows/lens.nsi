@@ -41,6 +41,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) Lens developers"
 ; The exit code of an installer or uninstaller that refuses to run while the
 ; programs do.
 !define EXIT_RUNNING 3
+; The exit code of an installer given a folder it cannot install in.
+!define EXIT_FOLDER 4
 
 Page directory
 Page instfiles
@@ -86,10 +88,68 @@ FunctionEnd
 !insertmacro REFUSE_WHILE_RUNNING ""
 !insertmacro REFUSE_WHILE_RUNNING "un."
 
+; Refuses the folder asked for with exit code EXIT_FOLDER, installing
+; nothing; $R1 says why.
+Function RefuseFolder
+  MessageBox MB_OK|MB_ICONSTOP "$R1$\r$\n$\r$\nNothing was installed." /SD IDOK
+  SetErrorLevel ${EXIT_FOLDER}
+  Quit
+FunctionEnd
+
+; A folder given with /D that NSIS cannot use (a relative path, a drive or
+; network share that is not there, a file in its way, characters a name
+; cannot have) is silently replaced by the default one, and a silent run
+; would install there and end with 0. The folder as given is the command
+; line's end: NSIS takes /D= and all after it off $CMDLINE. A /D= that NSIS
+; did not take (in quotes, as a path with spaces gets them from many tools)
+; stays in $CMDLINE and would be ignored as silently.
+Function .onInit
+  ${GetParameters} $0
+  StrLen $2 $0
+  StrCpy $1 0
+  ${DoWhile} $1 < $2
+    StrCpy $3 $0 3 $1
+    ${If} $3 == "/D="
+      StrCpy $R1 "The folder to install in was not taken: /D= must come last, with no quotes around it or the folder, even one with spaces."
+      Call RefuseFolder
+    ${EndIf}
+    IntOp $1 $1 + 1
+  ${Loop}
+  System::Call 'kernel32::GetCommandLineW() t .r0'
+  StrLen $1 $CMDLINE
+  StrCpy $2 $0 $1
+  StrCpy $3 $0 4 $1
+  ${If} $2 == $CMDLINE
+  ${AndIf} $3 == " /D="
+    IntOp $1 $1 + 4
+    StrCpy $R0 $0 "" $1
+    ; NSIS drops the trailing backslashes itself.
+    StrCpy $R2 $R0
+    ${Do}
+      StrCpy $3 $R2 1 -1
+      ${IfThen} $3 != "\" ${|} ${ExitDo} ${|}
+      StrCpy $R2 $R2 -1
+    ${Loop}
+    ${If} $R2 != $INSTDIR
+      StrCpy $R1 "Lens cannot be installed in $R0: a folder is a full path, such as C:\Lens, on a drive or network share"
+      StrCpy $R1 "$R1 that is there, with no file in its way and none of the characters < > : $\" / | ? * in its names."
+      Call RefuseFolder
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Section "Lens"
   SetRegView 64
   SetShellVarContext all
   Call RefuseWhileRunning
+  ; A folder NSIS takes may still be one that cannot be made (no right to,
+  ; a share that refuses writing): nothing is written then.
+  ClearErrors
+  CreateDirectory "$INSTDIR"
+  ${If} ${Errors}
+    StrCpy $R1 "Lens cannot be installed in $INSTDIR: the folder cannot be created."
+    Call RefuseFolder
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File "${BINDIR}/lensview.exe"
   File "${BINDIR}/lensfind.exe"

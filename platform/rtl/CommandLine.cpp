@@ -5,6 +5,7 @@
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
 #include "rtl/Program.h"
+#include "rtl/System.h"
 
 #ifndef LENS_VERSION
 #error "LENS_VERSION must be defined by the build"
@@ -44,8 +45,19 @@ int AnswerCommandLine(int argc, const char* const* argv, const ProgramText& prog
       WriteLn(out, std::string(program.Name) + " " + std::string(ProjectVersion()));
       return 0;
     }
-  } catch (const ERuntimeError& error) {
-    return WriteRuntimeError(error);
+  } catch (const ERuntimeError&) {
+    // Said as the system's own tools say it, with their exit code: the
+    // answer is not the program's work, whose errors are runtime errors.
+    std::string line = std::string(program.Name) + ": write error";
+    if (const auto* buffer = dynamic_cast<const ErrorKeepingStreamBuf*>(out.rdbuf());
+        buffer != nullptr && buffer->LastError() != 0) {
+      if (const std::string text = sys::ErrorText(buffer->LastError()); !text.empty()) line += ": " + text;
+    }
+    try {
+      WriteLn(err, line);
+    } catch (const ERuntimeError&) {
+    }
+    return 1;
   }
   // A usage error stays a usage error, whether or not standard error could
   // take the message: scripts tell the two apart by the exit code.

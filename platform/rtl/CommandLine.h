@@ -21,8 +21,9 @@ std::string_view ProjectVersion();
 // program should run. Otherwise the first argument decides: --help writes
 // the usage text and --version the name and version to `out` (exit code 0);
 // anything else is named on `err` with a pointer to --help (exit code 2).
-// Returns that exit code. A failed write ends as a console program ends on a
-// runtime error: its error line, and its number as the exit code.
+// Returns that exit code. An answer that cannot be written is said on `err`
+// as the system's tools say it ("lensfind: write error: No space left on
+// device"), with exit code 1.
 int AnswerCommandLine(int argc, const char* const* argv, const ProgramText& program, std::ostream& out,
                       std::ostream& err);
 

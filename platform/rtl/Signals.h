@@ -3,12 +3,20 @@
 
 namespace rtl {
 
-// Ctrl+C (and Ctrl+Break on Windows) ends the program at once with exit
-// code 130, SIGTERM (on Windows: closing the console, logging off, shutting
-// down) with 143, as a POSIX shell reports a program ended by SIGINT or
-// SIGTERM, whatever the program is doing; also where the starting shell
-// ignores them, as it does for programs it starts in the background. A
-// windowed program's start-up (InitWindowedProgram) installs this; on
+// Ctrl+C (SIGINT, and Ctrl+Break on Windows) and SIGTERM (on Windows:
+// closing the console, logging off, shutting down) end the program at once,
+// whatever it is doing; reports still waiting for the console are dropped.
+//
+// On POSIX the program dies by the signal itself, as a program without
+// handlers does, so the shell that started it sees the signal: `$?` is 130
+// or 143, and a shell loop stops at the first Ctrl+C. On Windows, which has
+// no such ending, the exit code is 130 or 143.
+//
+// A signal the program was started with ignored stays ignored, as the
+// starting shell asked: a script's background job ignores SIGINT, and on
+// Windows a parent that ignores Ctrl+C passes that on to its children.
+//
+// A windowed program's start-up (InitWindowedProgram) installs this; on
 // Windows a console program's too.
 void InstallEndingSignals();
 

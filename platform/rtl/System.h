@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "rtl/Errors.h"
 
@@ -29,6 +30,11 @@ std::uintptr_t ImageBase();
 // The system's error number for a file whose access was denied (the runtime
 // names that error instead of printing its number).
 int AccessDeniedError();
+
+// The system's text for its error number `code`, without a final full stop,
+// as the system's own command-line tools show it ("No space left on
+// device"); empty when the system has none.
+std::string ErrorText(int code);
 
 // True when standard input and output are a console whose only process is
 // this one, so that its window closes as the process ends: on Windows, a

@@ -111,6 +111,21 @@ expect_message "SDL_VIDEODRIVER=wayland without XDG_RUNTIME_DIR" \
   env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY SDL_VIDEODRIVER=wayland "$viewer"
 expect_message "a Wayland display that does not answer" "the display nobody-here does not answer" \
   env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY=nobody-here "$viewer"
+# A socket path longer than a socket address holds: not tried, or libwayland
+# would write its own line first.
+long=$(printf 'w%.0s' {1..120})
+expect_message "a Wayland display whose socket path is too long" \
+  "the Wayland display $long cannot be found: the path of its socket is longer than 107 bytes" \
+  env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY="$long" "$viewer"
+
+# The user's choice of driver: x11 needs DISPLAY; drivers that show nothing
+# are refused, though the X display is there.
+expect_message "SDL_VIDEODRIVER=x11 without DISPLAY" "no display: DISPLAY is not set" \
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$viewer"
+for driver in dummy offscreen evdev; do
+  expect_message "SDL_VIDEODRIVER=$driver" "the video driver $driver (SDL_VIDEODRIVER) shows no window" \
+    env SDL_VIDEODRIVER=$driver "$viewer"
+done
 
 # ---------------------------------------- a server that refuses us
 # 64 connections, the server's limit, held open by a helper that ends

@@ -159,9 +159,9 @@ find_box || fail "no box for the first drawing"
 kill -TERM "$viewer_pid"
 ended_with "SIGTERM with a box up" 143
 
-# Started in the background, the viewer inherits an ignored SIGINT; Ctrl+C
-# must end it all the same.
-start_failing_viewer
+# As from a terminal: this script's background jobs ignore SIGINT, and the
+# viewer keeps what it was started with.
+start_failing_viewer env --default-signal=INT
 find_box || fail "no box for the first drawing"
 kill -INT "$viewer_pid"
 ended_with "Ctrl+C (SIGINT) with a box up" 130

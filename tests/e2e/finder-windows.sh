@@ -148,6 +148,25 @@ case $rc in
   *) fail "ClosedPipe: exit code $rc, expected 232 or 233 ($(head -c 80 "$work/pipe.err"))" ;;
 esac
 
+# An answer to --help or --version that cannot be written: one line in the
+# system's words and exit code 1, as on Linux. These are wine's texts for a
+# full device (112) and an invalid handle (6); Windows' own read "There is not
+# enough space on the disk" and "The handle is invalid".
+for option in --help --version; do
+  for output in "/dev/full:Disk full" "closed:Invalid handle"; do
+    if [[ ${output%%:*} == closed ]]; then
+      "$wine_run" "$exe" "$option" </dev/null >&- 2>"$work/answer.err"
+    else
+      "$wine_run" "$exe" "$option" </dev/null >"${output%%:*}" 2>"$work/answer.err"
+    fi
+    rc=$?
+    compared=$((compared + 1))
+    want="lensfind: write error: ${output#*:}"$'\r'
+    [[ $rc == 1 && $(<"$work/answer.err") == "$want" ]] ||
+      fail "$option to ${output%%:*}: exit code $rc and '$(od -c "$work/answer.err" | head -n 2)', want 1 and '$want'"
+  done
+done
+
 # Ctrl+C at a prompt (SIGINT, which wine turns into the console's Ctrl+C)
 # ends both at once with 130, what a shell reports for SIGINT.
 interrupt() {  # NAME COMMAND...: runs the command at a prompt that waits for ever

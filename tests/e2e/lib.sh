@@ -179,7 +179,8 @@ start_viewer() {
 }
 
 # Starts the viewer with its standard output a pipe whose reading end was
-# closed before it started, and its standard error in $errors.
+# closed before it started, and its standard error in $errors. Arguments are
+# a command that starts it (env with its options, say).
 start_failing_viewer() {
   errors="$work/errors"
   rm -f "$work/pipe"
@@ -188,7 +189,7 @@ start_failing_viewer() {
   exec {both}<>"$work/pipe"
   exec {writer}>"$work/pipe"
   exec {both}>&-
-  "${viewer[@]}" >&"$writer" 2>"$errors" &
+  "$@" "${viewer[@]}" >&"$writer" 2>"$errors" &
   viewer_pid=$!
   exec {writer}>&-
 }

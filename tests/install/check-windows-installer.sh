@@ -2,7 +2,8 @@
 # Installs the Windows programs with their installer, silently, into a folder
 # of the wine prefix on a virtual X server, and checks what a Windows user
 # meets: the installer's own icon and version, the installed programs, the
-# Start-menu entries, the uninstall entry in the registry, an upgrade over a
+# Start-menu entries, the uninstall entry in the registry, folders it cannot
+# use (refused, installing nothing), an upgrade over a
 # running viewer (refused, changing nothing, until the viewer is closed), the
 # icon of the installed viewer's window, and an uninstall that leaves nothing.
 # Usage: check-windows-installer.sh INSTALLER WINE_RUN WINE_PREFIX VERSION ICON_SVG
@@ -38,6 +39,47 @@ for pair in "ProductName|Lens" "ProductVersion|$version" "FileVersion|$version" 
 done
 
 start_xvfb
+
+# A folder the installer cannot use: NSIS would put its default folder in
+# its place without a word. Refused with exit code 4, nothing installed, in a
+# silent run and, in a box, in an interactive one. A path with a space gets
+# quotes from wine, which NSIS does not take for /D.
+installed_state() {
+  local key
+  for key in "$uninstall_key" 'HKLM\Software\Lens'; do
+    "$wine_run" reg query "$key" </dev/null >/dev/null 2>&1 && echo "registry: $key"
+  done
+  ls -d "$prefix/drive_c/Program Files/Lens" "$prefix/drive_c/Lens" "$menu" "$prefix/drive_c/$name"* 2>/dev/null
+}
+before=$(installed_state)
+[[ -e $prefix/dosdevices/q: ]] && fail "the prefix has a drive Q:, which the refusals take to be missing"
+for folder_given in 'relative\Lens' 'Q:\Lens' '\\server\share\Lens' 'C:\windows\win.ini\Lens' \
+  "C:\\$name|pipe" 'C:/Lens' 'C:\' 'Z:\proc\lens-check\Lens' "C:\\$name spaced"; do
+  "$wine_run" "$installer" /S "/D=$folder_given" </dev/null >"$work/refused.log" 2>&1
+  status=$?
+  check "silent, /D=$folder_given: refused with exit code 4" "exit code $status: $(cat "$work/refused.log")" \
+    test "$status" = 4
+done
+"$wine_run" "$installer" '/D=relative\Lens' </dev/null >/dev/null 2>&1 &
+viewer_pid=$!
+if box=$(find_window "^Lens $version Setup\$" "$viewer_pid"); then
+  pass "interactive, /D=relative\\Lens: a box says so"
+  xdotool key --window "$box" Return 2>/dev/null
+  if wait_for 15 ended; then
+    wait "$viewer_pid"
+    status=$?
+    check "interactive: OK ends the installer with exit code 4" "exit code $status" test "$status" = 4
+  else
+    fail "the installer still runs 15 s after OK in its box"
+  fi
+else
+  fail "interactive, /D=relative\\Lens: no box appeared"
+fi
+end_processes "$viewer_pid"
+viewer_pid=""
+after=$(installed_state)
+check "the refused folders installed nothing" "now there is: $after" test "$after" = "$before"
+
 install() { "$wine_run" "$installer" /S "/D=C:\\$name" </dev/null >"$work/install.log" 2>&1; }
 install
 status=$?

@@ -58,6 +58,12 @@ std::uintptr_t ImageBase() { return reinterpret_cast<std::uintptr_t>(&__executab
 
 int AccessDeniedError() { return EACCES; }
 
+std::string ErrorText(int code) {
+  char buffer[256];
+  // GNU's strerror_r, which returns its text (perhaps a static one).
+  return strerror_r(code, buffer, sizeof buffer);
+}
+
 bool OwnsConsole() { return false; }
 
 }  // namespace sys

@@ -1,5 +1,6 @@
 // Ending signals on Windows: the console's control events end the process
-// at once.
+// at once. Windows has no ending by a signal, so the exit code says which
+// one it was.
 #include "rtl/Signals.h"
 
 #include <windows.h>
@@ -24,6 +25,9 @@ BOOL WINAPI ConsoleControlHandler(DWORD event) {
 }  // namespace
 
 void InstallEndingSignals() {
+  // A process started with Ctrl+C ignored (its parent called
+  // SetConsoleCtrlHandler(NULL, TRUE), which children inherit) gets no
+  // CTRL_C_EVENT in any handler: the ignore stays, as it does on POSIX.
   // Console and windowed start-ups both ask for it; one handler is enough.
   static const bool installed = SetConsoleCtrlHandler(ConsoleControlHandler, TRUE) != FALSE;
   (void)installed;

@@ -103,6 +103,23 @@ std::uintptr_t ImageBase() { return reinterpret_cast<std::uintptr_t>(&__ImageBas
 
 int AccessDeniedError() { return ERROR_ACCESS_DENIED; }
 
+std::string ErrorText(int code) {
+  // The system's own text, in the user's language, as Windows' tools give
+  // it; a table of our own would know a few numbers only.
+  wchar_t text[512];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                static_cast<DWORD>(code), 0, text, sizeof text / sizeof text[0], nullptr);
+  // It is a sentence with a line end; a message line has neither.
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
+    --length;
+  if (length > 0 && text[length - 1] == L'.') --length;
+  if (length == 0) return std::string();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
 bool OwnsConsole() {
   if (!IsConsole(GetStdHandle(STD_INPUT_HANDLE)) || !IsConsole(GetStdHandle(STD_OUTPUT_HANDLE))) return false;
   // A console started for this program lists it alone; one opened by a

@@ -2,7 +2,11 @@
 // environment: the rule a user of either desktop expects. It includes no SDL,
 // so it is tested without a display.
 //
-//  - SDL_VIDEODRIVER set: that driver only, as the user asked.
+//  - SDL_VIDEODRIVER set: that driver only, as the user asked. SDL reads the
+//    name without regard to case, and a list of names separated by commas
+//    as drivers to try in turn. A driver that shows nothing (SDL's dummy,
+//    evdev and offscreen drivers) is refused: the window would run unseen
+//    until killed. The x11 driver needs DISPLAY.
 //  - WAYLAND_DISPLAY set: native Wayland, then X11 (Xwayland, say) when
 //    DISPLAY is set too and the Wayland connection cannot be made. SDL itself
 //    would prefer X11 there.
@@ -10,8 +14,9 @@
 //  - Neither: nothing to try. SDL would run the window unseen on its
 //    offscreen driver.
 // Wayland needs XDG_RUNTIME_DIR (an absolute path) to find a display that is
-// not named by an absolute path; without it libwayland writes its own words
-// to standard error, so it is not tried and the reason is kept for the user.
+// not named by an absolute path, and the path of the display's socket must
+// fit a socket address; otherwise libwayland writes its own words to
+// standard error, so it is not tried and the reason is kept for the user.
 #pragma once
 
 #include <string>
@@ -28,7 +33,7 @@ struct TDisplayEnvironment {
 };
 
 struct TDriverAttempt {
-  // The driver's SDL name.
+  // The driver's SDL name, in lower case.
   std::string Driver;
   // The display as the user knows it, for messages.
   std::string Display;

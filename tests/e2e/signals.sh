@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# How the viewer ends on Ctrl+C and SIGTERM: at once, by the signal itself,
+# so that whoever started it sees the signal. A shell loop on a terminal
+# stops at the first Ctrl+C, as it does for any program; a parent's wait
+# finds the viewer killed by SIGTERM, not exited with a code. Started with
+# both signals ignored (as a script's background job is, or after
+# `trap "" INT TERM`), it keeps them ignored and ends when its window is
+# closed. Prints one line per check; exits non-zero on any failure.
+#
+# usage: signals.sh path/to/lensview
+set -uo pipefail
+viewer=${1:?usage: signals.sh path/to/lensview}
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb
+
+# ------------------------------------------- Ctrl+C in a shell loop
+# A loop that runs the viewer three times, in a session of its own on a
+# pseudo-terminal, as a user's shell runs it. Once $work/ctrl-c exists the
+# user presses Ctrl+C; the terminal's text goes to $work/loop-out and how
+# the loop's shell ended ("signal N", "exit N") to $work/loop-end. A loop
+# that goes on to a further round is ended there and then, one that still
+# runs 10 s after Ctrl+C too. Ended by SIGTERM, the helper ends the whole
+# session first.
+python3 - "$work" "$viewer" <<'PY' &
+import os
+import pty
+import select
+import signal
+import sys
+import time
+
+work, viewer = sys.argv[1], sys.argv[2]
+loop = 'for i in 1 2 3; do "$0"; echo "round $i status $?"; done; echo "loop over"'
+shell, master = pty.fork()
+if shell == 0:
+    # As a terminal starts a user's shell: this script's background jobs
+    # ignore SIGINT, a login's do not.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    os.execvp("bash", ["bash", "-c", loop, viewer])
+
+
+def end_session(*_):
+    # The session's one process group: the shell and the viewer it runs.
+    try:
+        os.killpg(shell, signal.SIGKILL)
+    except OSError:
+        pass
+
+
+def end(signum, frame):
+    end_session()
+    sys.exit(1)
+
+
+signal.signal(signal.SIGTERM, end)
+deadline = time.monotonic() + 30
+text, pressed, ending = b"", False, None
+while ending is None and time.monotonic() < deadline:
+    if not pressed and os.path.exists(f"{work}/ctrl-c"):
+        os.write(master, b"\x03")
+        pressed = True
+        deadline = time.monotonic() + 10
+    if select.select([master], [], [], 0.05)[0]:
+        try:
+            text += os.read(master, 65536)
+        except OSError:  # EIO: the session has closed the terminal
+            pass
+    if b"round" in text:
+        end_session()
+    done, status = os.waitpid(shell, os.WNOHANG)
+    if done:
+        ending = f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status) else f"exit {os.WEXITSTATUS(status)}"
+if ending is None:
+    end_session()
+    os.waitpid(shell, 0)
+    ending = "still running 10 s after Ctrl+C" if pressed else "still running after 30 s"
+with open(f"{work}/loop-out", "wb") as out:
+    out.write(text)
+# Whole or not at all: the script reads it as soon as it exists.
+with open(f"{work}/loop-end.part", "w") as out:
+    out.write(ending)
+os.replace(f"{work}/loop-end.part", f"{work}/loop-end")
+PY
+terminal_pid=$!
+helpers+=("$terminal_pid")
+if window=$(find_window "^$title\$" "$terminal_pid"); then
+  touch "$work/ctrl-c"
+  wait_for 15 test -e "$work/loop-end" || abort "the terminal helper did not report 15 s after Ctrl+C"
+  loop_text=$(tr -d '\r' <"$work/loop-out" 2>/dev/null | grep -E 'round|loop')
+  check "Ctrl+C ends the shell loop at once: its shell ends by SIGINT" \
+    "it ended with '$(cat "$work/loop-end")' (${loop_text:-no round})" test "$(cat "$work/loop-end")" = "signal 2"
+  check "no further round runs after Ctrl+C" "the loop wrote: $loop_text" test -z "$loop_text"
+  wait_for 5 no_program_window && pass "Ctrl+C leaves no window" || fail "Ctrl+C left: $(program_windows)"
+else
+  fail "no window from the viewer in a shell loop on a terminal"
+fi
+end_processes "$terminal_pid"
+
+# ----------------------------------------------- endings seen by a parent
+# watched NAME COMMAND...: runs COMMAND in the background under a parent
+# that writes its process id to $work/NAME.pid and, once it has ended, how
+# ("signal N", "exit N") to $work/NAME.end. Its reports go to $out. Ended by
+# SIGTERM, the parent ends the command first.
+watched() {
+  local name=$1; shift
+  out="$work/out" errors="$work/errors"
+  python3 - "$work/$name" "$@" >"$out" 2>"$errors" <<'PY' &
+import os
+import signal
+import subprocess
+import sys
+
+base, command = sys.argv[1], sys.argv[2:]
+child = subprocess.Popen(command)
+
+
+def end(signum, frame):
+    child.kill()
+    child.wait()
+    sys.exit(1)
+
+
+signal.signal(signal.SIGTERM, end)
+with open(f"{base}.pid", "w") as out:
+    out.write(str(child.pid))
+status = child.wait()
+with open(f"{base}.end.part", "w") as out:
+    out.write(f"signal {-status}" if status < 0 else f"exit {status}")
+os.replace(f"{base}.end.part", f"{base}.end")
+PY
+  helpers+=($!)
+  wait_for 10 test -s "$work/$name.pid" || abort "the parent of $name did not start it"
+  window=$(find_window "^$title\$" "$(cat "$work/$name.pid")") \
+    || abort "no window titled \"$title\" appeared ($name): $(cat "$errors")"
+}
+# ended_as NAME LABEL WANT: checks how the watched command ended.
+ended_as() {
+  local name=$1 label=$2 want=$3
+  if wait_for 5 test -e "$work/$name.end"; then
+    check "$label: its parent finds it ended by '$want'" "it ended by '$(cat "$work/$name.end")'" \
+      test "$(cat "$work/$name.end")" = "$want"
+    wait_for 5 no_program_window && pass "$label leaves no window" || fail "$label left: $(program_windows)"
+  else
+    fail "the program still runs 5 s after $label"
+  fi
+}
+
+# SIGTERM (what kill and a session's end send) ends it by the signal.
+watched term "$viewer"
+kill -TERM "$(cat "$work/term.pid")"
+ended_as term "SIGTERM" "signal 15"
+
+# Ctrl+C from outside: SIGINT with its default action, as on a terminal.
+watched int env --default-signal=INT "$viewer"
+kill -INT "$(cat "$work/int.pid")"
+ended_as int "SIGINT" "signal 2"
+
+# -------------------------------------------- started with them ignored
+# Ignored dispositions pass on through exec: the shell's trap is the
+# viewer's from its first instruction.
+watched ignored bash -c 'trap "" INT TERM; exec "$0"' "$viewer"
+pid=$(cat "$work/ignored.pid")
+# The kernel's own record of the dispositions: bit N-1 stands for signal N.
+ignored_mask=$(awk '/^SigIgn:/ {print $2}' "/proc/$pid/status")
+check "SIGINT and SIGTERM stay ignored (SigIgn $ignored_mask)" "they are not" \
+  test $((0x$ignored_mask >> 1 & 1)) -eq 1 -a $((0x$ignored_mask >> 14 & 1)) -eq 1
+kill -INT "$pid"
+kill -TERM "$pid"
+# An ignored signal is dropped as it is sent: the window still answers.
+focus "$window"
+expect_steps "after SIGINT and SIGTERM a key still draws" 1 xdotool key a
+close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+ended_as ignored "closing the window" "exit 0"
+
+finish
