@@ -4,7 +4,6 @@
 #include "vcl/Graphics.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -128,40 +127,39 @@ class EllipseQuadrant {
   std::vector<std::int64_t> FEnds;
 };
 
-// The fill looks along rows in blocks of pixels: loops of fixed length over
-// a block, free of branches, which the compiler turns into vector compares
-// and stores. One such loop gives a bit per pixel, and the first bit set says
-// where the answer changes; another paints the pixels a mask of bits names.
-// Only the few pixels at a row's end are taken one by one.
+// The fill looks along rows in blocks of pixels: a loop of fixed length over
+// a block, free of branches, which the compiler turns into vector code, says
+// whether every pixel of the block qualifies (or none does), and a block
+// that does is painted by a loop of vector stores. Pixel by pixel go only
+// the block where the answer changes and the few at a row's end.
 constexpr int ScanBlock = 32;
-constexpr std::array<std::uint32_t, ScanBlock> BlockBits = [] {
-  std::array<std::uint32_t, ScanBlock> bits{};
-  for (int k = 0; k < ScanBlock; ++k) bits[k] = std::uint32_t{1} << k;
-  return bits;
-}();
 
-// Bit k is set where `qualifies` is not `want` for pixels[k]. Most blocks
-// have no such pixel, which a cheaper loop says first.
+// Which pixels a fill takes: for a surface fill those of its colour, for a
+// border fill those of any other colour.
+template <bool surface>
+struct TQualifies {
+  static constexpr bool Surface = surface;
+  TColor Color;
+  bool operator()(TColor c) const { return (c == Color) == surface; }
+};
+
+// Whether `qualifies` is `want` for every pixel of the block. Plain integer
+// operations on each pixel's difference d from the colour, OR-ed together,
+// which every compiler here (wasm's too) turns into vector code: the block
+// equals the colour throughout when every d is 0, and differs from it
+// throughout when no d is 0; (d - 1) & ~d has its top bit set only for 0.
 template <bool want, typename Qualifies>
-std::uint32_t BlockChanges(const TColor* pixels, Qualifies qualifies) {
-  TColor any = 0;
-  for (int k = 0; k < ScanBlock; ++k) any |= TColor{0} - (qualifies(pixels[k]) != want);
-  if (any == 0) return 0;
-  std::uint32_t changes = 0;
-  for (int k = 0; k < ScanBlock; ++k)
-    changes |= BlockBits[k] & (std::uint32_t{0} - (qualifies(pixels[k]) != want));
-  return changes;
-}
-
-// Paints pixels[k] with `brush` where bit k of `paint` is set.
-void PaintBlock(TColor* pixels, std::uint32_t paint, TColor brush) {
+bool WholeBlock(const TColor* pixels, Qualifies qualifies) {
+  constexpr bool allEqual = Qualifies::Surface == want;
+  TColor seen = 0;
   for (int k = 0; k < ScanBlock; ++k) {
-    const TColor keep = (paint & BlockBits[k]) == 0 ? ~TColor{0} : 0;
-    pixels[k] = (pixels[k] & keep) | (brush & ~keep);
+    const TColor difference = pixels[k] ^ qualifies.Color;
+    seen |= allEqual ? difference : (difference - 1) & ~difference;
   }
+  return allEqual ? seen == 0 : (seen >> 31) == 0;
 }
 
-void PaintWholeBlock(TColor* pixels, TColor brush) {
+void PaintBlock(TColor* pixels, TColor brush) {
   for (int k = 0; k < ScanBlock; ++k) pixels[k] = brush;
 }
 
@@ -170,9 +168,7 @@ void PaintWholeBlock(TColor* pixels, TColor brush) {
 template <typename Qualifies>
 int SkipToQualifying(const TColor* pixels, int from, int end, Qualifies qualifies) {
   if (from < end && qualifies(pixels[from])) return from;
-  for (; end - from >= ScanBlock; from += ScanBlock)
-    if (const std::uint32_t changes = BlockChanges<false>(pixels + from, qualifies))
-      return from + std::countr_zero(changes);
+  while (end - from >= ScanBlock && WholeBlock<false>(pixels + from, qualifies)) from += ScanBlock;
   while (from < end && !qualifies(pixels[from])) ++from;
   return from;
 }
@@ -181,14 +177,8 @@ int SkipToQualifying(const TColor* pixels, int from, int end, Qualifies qualifie
 // not qualify; returns that pixel's column, or `end`.
 template <typename Qualifies>
 int PaintRightwards(TColor* pixels, int from, int end, TColor brush, Qualifies qualifies) {
-  for (; end - from >= ScanBlock; from += ScanBlock) {
-    if (const std::uint32_t changes = BlockChanges<true>(pixels + from, qualifies)) {
-      const int run = std::countr_zero(changes);
-      PaintBlock(pixels + from, (std::uint32_t{1} << run) - 1, brush);
-      return from + run;
-    }
-    PaintWholeBlock(pixels + from, brush);
-  }
+  for (; end - from >= ScanBlock && WholeBlock<true>(pixels + from, qualifies); from += ScanBlock)
+    PaintBlock(pixels + from, brush);
   for (; from < end && qualifies(pixels[from]); ++from) pixels[from] = brush;
   return from;
 }
@@ -198,14 +188,8 @@ int PaintRightwards(TColor* pixels, int from, int end, TColor brush, Qualifies q
 template <typename Qualifies>
 int PaintLeftwards(TColor* pixels, int from, int begin, TColor brush, Qualifies qualifies) {
   if (from > begin && !qualifies(pixels[from - 1])) return from;
-  for (; from - begin >= ScanBlock; from -= ScanBlock) {
-    if (const std::uint32_t changes = BlockChanges<true>(pixels + from - ScanBlock, qualifies)) {
-      const int run = std::countl_zero(changes);
-      if (run > 0) PaintBlock(pixels + from - ScanBlock, ~std::uint32_t{0} << (ScanBlock - run), brush);
-      return from - run;
-    }
-    PaintWholeBlock(pixels + from - ScanBlock, brush);
-  }
+  for (; from - begin >= ScanBlock && WholeBlock<true>(pixels + from - ScanBlock, qualifies); from -= ScanBlock)
+    PaintBlock(pixels + from - ScanBlock, brush);
   for (; from > begin && qualifies(pixels[from - 1]); --from) pixels[from - 1] = brush;
   return from;
 }
@@ -260,8 +244,8 @@ struct FillSegment {
   int y, left, right, dy;
 };
 
-// Paints the 4-connected region of pixels that `qualifies` accepts around
-// (x, y), which qualifies, with `brush`. Every run of the region is painted
+// Paints the 4-connected region of qualifying pixels around (x, y), which
+// qualifies, with `brush`. Every run of the region is painted
 // once, as a whole: a row is scanned only below and above a painted run, and
 // back where a run reaches past the one it was found from; a run found again
 // is passed over by its bits in the mask.
@@ -368,11 +352,11 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
   const TColor brush = Brush.Color;
   if (style == fsBorder) {
     if (bitmap.At(x, y) == color) return;
-    FillRegion(bitmap, x, y, brush, [color](TColor c) { return c != color; });
+    FillRegion(bitmap, x, y, brush, TQualifies<false>{color});
   } else {
     // Filling a surface with its own colour changes nothing.
     if (bitmap.At(x, y) != color || brush == color) return;
-    FillRegion(bitmap, x, y, brush, [color](TColor c) { return c == color; });
+    FillRegion(bitmap, x, y, brush, TQualifies<true>{color});
   }
 }
 
