@@ -86,6 +86,26 @@ inline void FillsBody() {
   }
 }
 
+// The count cannot be timed apart from DrawScene, whose local tests decide
+// it, so DrawScene draws on a second form whose image control has the
+// viewer's size but whose bitmap is a single pixel: the count reads no
+// pixels, and outlines and fills on one pixel cost next to nothing. What is
+// timed is the count with the report and the calculated areas.
+inline void CountBody() {
+  static std::unique_ptr<TForm1> counting;
+  if (!counting) {
+    counting = std::make_unique<TForm1>();
+    counting->Image1.Width = counting->Image1.Height = 1;
+    counting->Image1.Canvas();
+    counting->Image1.Width = Form1->Image1.Width;
+    counting->Image1.Height = Form1->Image1.Height;
+  }
+  TForm1* viewer = Form1;
+  Form1 = counting.get();
+  DrawScene(R1, R2, D);
+  Form1 = viewer;
+}
+
 // The bodies by name; a harness times each and hands the times (any unit,
 // the same for all) to RatioReport.
 struct TPart {
@@ -94,16 +114,14 @@ struct TPart {
 };
 inline constexpr TPart Parts[] = {
     {"ClearImage", ClearBody}, {"Redraw", RedrawBody}, {"Scene", SceneBody},
-    {"Outlines", OutlinesBody}, {"Fills", FillsBody},
+    {"Outlines", OutlinesBody}, {"Fills", FillsBody}, {"Count", CountBody},
 };
 
 // The largest redraw, in clears, that we accept.
 inline constexpr double RedrawTarget = 3.0;
 
-// The ratio lines: the redraw and each part in clears. The count cannot be
-// timed on its own (it lives inside DrawScene), so it is the drawing less its
-// outlines and fills; the report and the calculated areas, a few hundred
-// nanoseconds, ride along with it. Parts that were not timed are left out.
+// The ratio lines: the redraw and each part in clears. Parts that were not
+// timed are left out.
 inline std::string RatioReport(const std::map<std::string, double>& times) {
   std::string text;
   char line[160];
@@ -115,14 +133,9 @@ inline std::string RatioReport(const std::map<std::string, double>& times) {
                   times.at("Redraw") / clear, RedrawTarget);
     text += line;
   }
-  for (const char* part : {"Scene", "Outlines", "Fills"}) {
+  for (const char* part : {"Scene", "Outlines", "Fills", "Count"}) {
     if (!has(part)) continue;
     std::snprintf(line, sizeof line, "  %s / ClearImage = %.2f\n", part, times.at(part) / clear);
-    text += line;
-  }
-  if (has("Scene") && has("Outlines") && has("Fills")) {
-    std::snprintf(line, sizeof line, "  Count / ClearImage = %.2f (Scene - Outlines - Fills)\n",
-                  (times.at("Scene") - times.at("Outlines") - times.at("Fills")) / clear);
     text += line;
   }
   return text;
