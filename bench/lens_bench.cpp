@@ -1,56 +1,19 @@
-// Benchmarks of the drawing and the geometry. The redraw is reported as a
-// ratio to one ClearImage measured in the same run, so the figure does not
-// depend on how fast the machine is.
+// Benchmarks of the drawing and the geometry. The drawing's parts are
+// reported as ratios to one ClearImage measured in the same run (see
+// RedrawParts.h, which the plain driver redraw_ratio shares), so the figures
+// do not depend on how fast the machine is.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
-#include <streambuf>
+#include <string>
 
-#include "Unit1.h"
-#include "vcl/HeadlessBackend.h"
+#include "RedrawParts.h"
 #include "Wiskunde.h"
-#include "rtl/Console.h"
 
 namespace {
-
-// Takes the reports and keeps none of them, so the redraw measures no
-// console and no growing string.
-class TDiscard : public std::streambuf {
- protected:
-  int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-void EnsureForm() {
-  static TDiscard discard;
-  static std::ostream reports(&discard);
-  if (Form1 != nullptr) return;
-  rtl::SetOutput(&reports);
-  vcl::Application->Initialize(std::make_unique<vcl::THeadlessBackend>());
-  vcl::Application->CreateForm(Form1);
-}
-
-void BM_ClearImage(benchmark::State& state) {
-  EnsureForm();
-  for (auto _ : state) {
-    ClearImage();
-    benchmark::DoNotOptimize(Form1->Image1.Picture()->Data());
-  }
-}
-BENCHMARK(BM_ClearImage);
-
-void BM_Redraw(benchmark::State& state) {
-  EnsureForm();
-  for (auto _ : state) {
-    ClearImage();
-    DrawScene(100, 150, 150);
-    benchmark::DoNotOptimize(Form1->Image1.Picture()->Data());
-  }
-}
-BENCHMARK(BM_Redraw);
 
 void BM_LensArea(benchmark::State& state) {
   // Distances spread over the whole crossing range of the viewer's circles.
@@ -62,7 +25,6 @@ void BM_LensArea(benchmark::State& state) {
     k = (k + 1) & 63;
   }
 }
-BENCHMARK(BM_LensArea);
 
 void BM_Search(benchmark::State& state) {
   for (auto _ : state) {
@@ -71,11 +33,12 @@ void BM_Search(benchmark::State& state) {
     benchmark::DoNotOptimize(SolveDistance(in, out, 31416, 70686, 4974, 1e-7));
   }
 }
-BENCHMARK(BM_Search);
 
 // Passes everything on to the reporter Benchmark's own flags ask for
-// (--benchmark_format), and keeps each benchmark's time per iteration for the
-// ratio line; with repetitions it keeps the median.
+// (--benchmark_format), and keeps each benchmark's processor time per
+// iteration, by its name without "BM_", for the ratio lines; with repetitions
+// it keeps the median. Processor time, because on a shared machine the wall
+// clock also counts the other programs' turns.
 class RatioReporter : public benchmark::BenchmarkReporter {
  public:
   explicit RatioReporter(benchmark::BenchmarkReporter* display) : FDisplay(display) {}
@@ -85,7 +48,7 @@ class RatioReporter : public benchmark::BenchmarkReporter {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Iteration || median)
-        Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        Times[run.run_name.function_name.substr(3)] = run.GetAdjustedCPUTime();
     }
   }
   void Finalize() override { FDisplay->Finalize(); }
@@ -98,6 +61,19 @@ class RatioReporter : public benchmark::BenchmarkReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const lensbench::TPart& part : lensbench::Parts) {
+    benchmark::RegisterBenchmark((std::string("BM_") + part.Name).c_str(), [body = part.Body](benchmark::State& state) {
+      lensbench::EnsureForm();
+      lensbench::RedrawBody();  // Every part but the clear works over a drawing.
+      for (auto _ : state) {
+        body();
+        benchmark::DoNotOptimize(lensbench::Pixels());
+        benchmark::ClobberMemory();
+      }
+    });
+  }
+  benchmark::RegisterBenchmark("BM_LensArea", BM_LensArea);
+  benchmark::RegisterBenchmark("BM_Search", BM_Search);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter(benchmark::CreateDefaultDisplayReporter());
@@ -105,8 +81,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   // On standard error, so that a JSON or CSV report on standard output stays
   // what its format says.
-  if (reporter.Times.count("BM_Redraw") && reporter.Times.count("BM_ClearImage"))
-    std::fprintf(stderr, "Redraw / ClearImage = %.2f (target: at most 8)\n",
-                 reporter.Times["BM_Redraw"] / reporter.Times["BM_ClearImage"]);
+  std::fputs(lensbench::RatioReport(reporter.Times).c_str(), stderr);
   return 0;
 }

@@ -631,6 +631,179 @@ TEST(FloodFillBigTest, MatchesTheReferenceOnRandomPictures) {
 }
 
 // ---------------------------------------------------------------------------
+// FloodFill on pictures where scanline fills go wrong, drawn by rule at many
+// sizes (the fill looks at rows in blocks of 32 pixels, so widths around 32
+// and 64 too), from many start points, against the reference fill.
+
+// A square spiral wall whose one-pixel corridor winds from (0, 1) to the
+// middle: a fill has to turn back on itself at every bend.
+void DrawSpiral(TBitmap& b) {
+  int x = 0, y = 0;
+  auto wall = [&] { b.At(x, y) = clBlack; };
+  wall();
+  int right = b.Width() - 1, bottom = b.Height() - 1, left = 0, top = 2;
+  for (;;) {
+    if (right <= x) break;
+    while (x < right) ++x, wall();
+    if (bottom <= y) break;
+    while (y < bottom) ++y, wall();
+    if (left >= x) break;
+    while (x > left) --x, wall();
+    if (top >= y) break;
+    while (y > top) --y, wall();
+    right -= 2, bottom -= 2, left += 2, top += 2;
+  }
+}
+
+// Black and white pixels alternating: every white pixel is a region of its
+// own, touching the others only at corners.
+void DrawCheckerboard(TBitmap& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if ((x + y) % 2) b.At(x, y) = clBlack;
+}
+
+// The same with 2 × 2 squares, so regions are runs of two.
+void DrawCoarseCheckerboard(TBitmap& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if ((x / 2 + y / 2) % 2) b.At(x, y) = clBlack;
+}
+
+// Teeth hanging from the top, every other column, of lengths that vary: the
+// region is joined only below them, and a fill must climb every gap.
+void DrawComb(TBitmap& b) {
+  for (int x = 1; x < b.Width(); x += 2)
+    for (int y = 0; y < b.Height() - 1 - (x / 2) % 3; ++y) b.At(x, y) = clBlack;
+}
+
+// Teeth from the left edge on every other row, the longest in the middle.
+void DrawSideComb(TBitmap& b) {
+  const int h = b.Height();
+  for (int y = 1; y < h; y += 2) {
+    const int length = b.Width() - 1 - std::abs(h / 2 - y) % 4;
+    for (int x = 0; x < length; ++x) b.At(x, y) = clBlack;
+  }
+}
+
+// Square rings inside each other, each with a gap on alternate sides, so a
+// fill from outside meets itself around every ring.
+void DrawRings(TBitmap& b) {
+  const int w = b.Width(), h = b.Height();
+  for (int k = 1; 2 * k < w - 2 * k && 2 * k < h - 2 * k; k += 2) {
+    const int left = 2 * k - 1, top = 2 * k - 1, right = w - 2 * k, bottom = h - 2 * k;
+    for (int x = left; x <= right; ++x) b.At(x, top) = b.At(x, bottom) = clBlack;
+    for (int y = top; y <= bottom; ++y) b.At(left, y) = b.At(right, y) = clBlack;
+    const int gapY = (top + bottom) / 2;
+    b.At(k % 4 == 1 ? left : right, gapY) = clWhite;
+  }
+}
+
+// A region touching all four edges around a cross and a diagonal, with
+// pixels of the brush colours strewn over it.
+void DrawOpen(TBitmap& b) {
+  const int w = b.Width(), h = b.Height();
+  for (int x = w / 4; x < w - w / 4; ++x) b.At(x, h / 2) = clBlack;
+  for (int y = h / 4; y < h - h / 4; ++y) b.At(w / 2, y) = clBlack;
+  for (int k = 0; k < std::min(w, h) / 3; ++k) b.At(w - 1 - k, k) = clBlack;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (b.At(x, y) == clWhite && (x * 7 + y * 13) % 11 == 0) b.At(x, y) = (x + y) % 2 ? clRed : clLime;
+}
+
+// Rectangle outlines of many sizes, some overlapping, on a picture with a
+// few red pixels: long runs broken at every block position.
+void DrawBoxes(TBitmap& b) {
+  std::mt19937 random(static_cast<unsigned>(b.Width() * 1000 + b.Height()));
+  const int w = b.Width(), h = b.Height();
+  for (int n = 0; n < 6; ++n) {
+    const int left = static_cast<int>(random() % w), top = static_cast<int>(random() % h);
+    const int right = std::min(w - 1, left + static_cast<int>(random() % 80)),
+              bottom = std::min(h - 1, top + static_cast<int>(random() % 20));
+    for (int x = left; x <= right; ++x) b.At(x, top) = b.At(x, bottom) = clBlack;
+    for (int y = top; y <= bottom; ++y) b.At(left, y) = b.At(right, y) = clBlack;
+  }
+  for (int n = 0; n < w * h / 50; ++n) b.At(static_cast<int>(random() % w), static_cast<int>(random() % h)) = clRed;
+}
+
+struct AwkwardShape {
+  const char* name;
+  void (*draw)(TBitmap&);
+};
+
+const AwkwardShape AwkwardShapes[] = {
+    {"spiral", DrawSpiral},       {"checkerboard", DrawCheckerboard}, {"coarse checkerboard", DrawCoarseCheckerboard},
+    {"comb", DrawComb},           {"side comb", DrawSideComb},        {"rings", DrawRings},
+    {"open", DrawOpen},           {"boxes", DrawBoxes},
+};
+
+// Every way the viewer and other callers fill: a border fill with a brush
+// the picture holds, with the region's own colour and with the border
+// colour; a surface fill, and one whose brush is the surface's colour.
+struct FillWay {
+  TColor color;
+  TFillStyle style;
+  TColor brush;
+};
+const FillWay FillWays[] = {
+    {clBlack, fsBorder, clRed}, {clBlack, fsBorder, clWhite}, {clBlack, fsBorder, clBlack},
+    {clWhite, fsSurface, clYellow}, {clRed, fsSurface, clLime}, {clWhite, fsSurface, clWhite},
+};
+
+TEST(FloodFillAwkwardTest, MatchesTheReferenceOnEveryShapeSizeAndStart) {
+  const int widths[] = {1, 2, 5, 31, 32, 33, 64, 65, 97};
+  const int heights[] = {1, 2, 7, 20};
+  int wrong = 0;
+  for (const AwkwardShape& shape : AwkwardShapes)
+    for (int w : widths)
+      for (int h : heights) {
+        TBitmap original(w, h);
+        shape.draw(original);
+        const std::pair<int, int> starts[] = {{0, 0},         {w - 1, h - 1}, {0, h - 1},     {w - 1, 0},
+                                              {0, 1},         {1, 0},         {w / 2, h / 2}, {w / 3, h - 2},
+                                              {w - 2, h / 3}, {w / 2 + 1, 1}};
+        for (auto [x, y] : starts)
+          for (const FillWay& way : FillWays) {
+            TBitmap bitmap = original;
+            TCanvas canvas(bitmap);
+            canvas.Brush.Color = way.brush;
+            canvas.FloodFill(x, y, way.color, way.style);
+            const testing::AssertionResult same =
+                testsupport::SamePicture(bitmap, ReferenceFill(original, x, y, way.color, way.style, way.brush));
+            if (!same && ++wrong <= 5)
+              ADD_FAILURE() << shape.name << " " << w << " x " << h << " from (" << x << ", " << y << ") "
+                            << (way.style == fsBorder ? "border " : "surface ") << std::hex << way.color
+                            << " brush " << way.brush << ": " << same.message();
+          }
+      }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The same shapes on a bigger bitmap, where every row holds many blocks.
+TEST(FloodFillAwkwardTest, MatchesTheReferenceOnBigShapes) {
+  for (const AwkwardShape& shape : AwkwardShapes) {
+    TBitmap original(300, 200);
+    shape.draw(original);
+    for (auto [x, y] : {std::pair{0, 1}, {150, 100}, {299, 199}}) {
+      TBitmap bitmap = original;
+      TCanvas canvas(bitmap);
+      canvas.Brush.Color = clRed;
+      canvas.FloodFill(x, y, clBlack, fsBorder);
+      EXPECT_TRUE(testsupport::SamePicture(bitmap, ReferenceFill(original, x, y, clBlack, fsBorder, clRed)))
+          << shape.name << " from (" << x << ", " << y << ")";
+    }
+  }
+  // The spiral's corridor is one region from its mouth to the middle: a fill
+  // from the mouth leaves no white pixel.
+  TBitmap spiral(600, 400);
+  DrawSpiral(spiral);
+  TCanvas canvas(spiral);
+  canvas.Brush.Color = clRed;
+  canvas.FloodFill(0, 1, clBlack, fsBorder);
+  EXPECT_EQ(std::count(spiral.Data(), spiral.Data() + 600 * 400, clWhite), 0);
+}
+
+// ---------------------------------------------------------------------------
 // The viewer's picture: two circle outlines and their three regions filled.
 
 TEST(ViewerSceneTest, FillsTheThreeRegionsOfTwoCircles) {

@@ -1,6 +1,10 @@
 // The viewer's scene drawing and its handlers, on a form without a window.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ostream>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,7 @@
 #include "TestSupport.h"
 #include "Unit1.h"
 #include "rtl/Console.h"
+#include "rtl/Errors.h"
 
 namespace {
 
@@ -100,6 +105,109 @@ TEST_P(SceneTest, ColoursEveryRegion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewerDistances, SceneTest, testing::ValuesIn(Distances));
+
+// ---------------------------------------------------------------------------
+// The lattice count of any scene DrawScene takes, against a count that asks
+// about every point of the lattice.
+
+struct CountScene {
+  int r1, r2, d, w, h;
+};
+
+std::ostream& operator<<(std::ostream& os, const CountScene& c) {
+  return os << "R1 " << c.r1 << " R2 " << c.r2 << " D " << c.d << " on " << c.w << " x " << c.h;
+}
+
+std::string PlainCountLine(const CountScene& c) {
+  const long long x1 = c.w / 2 - c.d / 2, x2 = c.w / 2 + c.d / 2, yc = c.h / 2;
+  long long n1 = 0, n2 = 0, no = 0;
+  for (long long i = 0; i <= c.w; ++i)
+    for (long long j = 0; j <= c.h; ++j) {
+      const bool in1 = (i - x1) * (i - x1) + (j - yc) * (j - yc) <= 1LL * c.r1 * c.r1;
+      const bool in2 = (i - x2) * (i - x2) + (j - yc) * (j - yc) <= 1LL * c.r2 * c.r2;
+      n1 += in1;
+      n2 += in2;
+      no += in1 && in2;
+    }
+  char line[100];
+  std::snprintf(line, sizeof line, "%7lld%7lld%7lld : A2,A1,AO by counting\r\n", n2, n1, no);
+  return line;
+}
+
+// The counting line of DrawScene on an image control of the scene's size.
+// Its bitmap is made at most 600 x 400 (the control then shows part of it),
+// which the count never reads. Odd radii may end the drawing later with a
+// runtime error (the calculated areas, a fill point); the counting line
+// comes before any of that.
+std::string CountLine(const CountScene& c, std::string* error = nullptr) {
+  TForm1 form;
+  form.Image1.Width = std::min(c.w, 600);
+  form.Image1.Height = std::min(c.h, 400);
+  form.Image1.Canvas();
+  form.Image1.Width = c.w;
+  form.Image1.Height = c.h;
+  Form1 = &form;
+  testsupport::CapturedOutput captured;
+  try {
+    DrawScene(c.r1, c.r2, c.d);
+  } catch (const rtl::ERuntimeError& e) {
+    if (error) *error = e.what();
+  }
+  Form1 = nullptr;
+  const std::string report = captured.Output();
+  return report.substr(0, report.find('\n') + 1);
+}
+
+class CountTest : public testing::Test {
+ protected:
+  testsupport::FreshApplication Fresh;
+};
+
+// Circles cut by the image's border or wholly outside it, centres on and
+// beyond the border, radii of 0 and 1, negative radii, the larger circle
+// first, odd and negative distances, images of no width or height.
+TEST_F(CountTest, EqualsThePlainCountOnAwkwardScenes) {
+  const CountScene scenes[] = {
+      {100, 150, 150, 600, 400},  {100, 150, 0, 600, 400},    {100, 150, 300, 600, 400},
+      {100, 150, 151, 600, 400},  {100, 150, 1, 600, 400},    {100, 150, -1, 600, 400},
+      {100, 150, -151, 600, 400}, {100, 150, 600, 600, 400},  {100, 150, 601, 600, 400},
+      {100, 150, 700, 600, 400},  {100, 150, 2000, 600, 400}, {150, 100, 150, 600, 400},
+      {150, 100, 0, 600, 400},    {200, 250, 100, 600, 400},  {199, 201, 2, 600, 400},
+      {400, 1000, 10, 600, 400},  {1000, 1000, 0, 600, 400},  {-100, 150, 150, 600, 400},
+      {-150, -100, 150, 600, 400}, {-100, -150, 30, 600, 400}, {0, 0, 0, 600, 400},
+      {0, 1, 0, 600, 400},        {1, 1, 2, 600, 400},        {1, 2, 1, 600, 400},
+      {0, 150, 150, 600, 400},    {100, 150, 150, 601, 401},  {100, 150, 150, 7, 5},
+      {3, 4, 5, 7, 5},            {100, 150, 150, 0, 0},      {2, 3, 1, 0, 0},
+      {0, 0, 0, 0, 0},            {5, 7, 2, 0, 9},            {5, 7, 2, 9, 0},
+      {100, 150, 150, 50, 30},    {30, 40, 35, 1000, 3},      {30, 40, 35, 3, 1000},
+      {600, 800, 500, 2000, 1500}, {46340, 46340, 0, 600, 400},
+  };
+  for (const CountScene& c : scenes) EXPECT_EQ(CountLine(c), PlainCountLine(c)) << c;
+}
+
+// Every small scene: each end of a run is found from the previous column's,
+// so runs that start, end and jump between columns are what matter.
+TEST_F(CountTest, EqualsThePlainCountOnEverySmallScene) {
+  const int sizes[][2] = {{0, 0}, {1, 1}, {2, 3}, {9, 6}, {10, 11}, {16, 3}};
+  int wrong = 0;
+  for (const auto& size : sizes)
+    for (int r1 = -4; r1 <= 7; ++r1)
+      for (int r2 = -4; r2 <= 7; ++r2)
+        for (int d = -9; d <= 9; ++d) {
+          const CountScene c{r1, r2, d, size[0], size[1]};
+          const std::string got = CountLine(c), want = PlainCountLine(c);
+          if (got != want && ++wrong <= 5) ADD_FAILURE() << c << ": " << got << " instead of " << want;
+        }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A lattice with more points inside a circle than a 32-bit count holds is a
+// range error before the counting line, not a wrapped number.
+TEST_F(CountTest, ACountBeyond32BitsIsARangeError) {
+  std::string error;
+  EXPECT_EQ(CountLine({46340, 46340, 0, 65534, 65534}, &error), "");
+  EXPECT_EQ(error, "Range check error");
+}
 
 // Where each fill starts, and which fills there are.
 TEST_F(ViewerTest, FillPointsOfEveryDistance) {

@@ -73,24 +73,49 @@ void DrawScene(std::int32_t R1, std::int32_t R2, std::int32_t D) {
   canvas.Ellipse(X2 - R2, Yc - R2, X2 + R2, Yc + R2);
 
   // The lattice is 0..W by 0..H, the column x = W and the row y = H included.
-  // A point outside both circles' bounding boxes is in neither circle, so
-  // only the rows and columns of the boxes are visited. The body is
-  // branch-free so that the compiler runs it on vectors.
-  const std::int32_t Reach = std::max(std::abs(R1), std::abs(R2));
-  const std::int32_t Left = std::max(0, std::min(X1 - std::abs(R1), X2 - std::abs(R2)));
-  const std::int32_t Right = std::min(W, std::max(X1 + std::abs(R1), X2 + std::abs(R2)));
-  const std::int32_t Top = std::max(0, Yc - Reach), Bottom = std::min(H, Yc + Reach);
-  std::int32_t N1 = 0, N2 = 0, NO = 0;
-  for (std::int32_t i = Left; i <= Right; ++i) {
-    for (std::int32_t j = Top; j <= Bottom; ++j) {
-      const bool in1 = InCircle1(i, j), in2 = InCircle2(i, j);
-      N1 += in1;
-      N2 += in2;
-      NO += in1 & in2;
+  // In a column, (j - Yc)² grows both ways from the middle row, so the points
+  // inside a circle are one run of rows through Yc, or none when Yc is not
+  // inside. Only the run's ends are asked about: each moves from where it was
+  // in the previous column, a few rows at a time, and the rows between are
+  // counted. A column costs a test or two, and over all columns each end
+  // travels out from Yc and back once.
+  struct TRun {
+    std::int32_t Top, Bottom;  // empty when Top > Bottom
+  };
+  auto NextRun = [&](const auto& InCircle, std::int32_t i, TRun& run) {
+    if (!InCircle(i, Yc)) {
+      run = {Yc + 1, Yc};
+      return;
     }
+    if (run.Top > run.Bottom) run = {Yc, Yc};
+    // Both ends stay on their side of Yc, which is inside, so no walk passes it.
+    if (InCircle(i, run.Bottom)) {
+      while (run.Bottom < H && InCircle(i, run.Bottom + 1)) ++run.Bottom;
+    } else {
+      do --run.Bottom;
+      while (!InCircle(i, run.Bottom));
+    }
+    if (InCircle(i, run.Top)) {
+      while (run.Top > 0 && InCircle(i, run.Top - 1)) --run.Top;
+    } else {
+      do ++run.Top;
+      while (!InCircle(i, run.Top));
+    }
+  };
+  // Counted in 64 bits: a huge image control could hold more points than a
+  // 32-bit count, and that is a range error, not a wrapped number.
+  std::int64_t N1 = 0, N2 = 0, NO = 0;
+  TRun Run1{Yc + 1, Yc}, Run2{Yc + 1, Yc};
+  for (std::int32_t i = 0; i <= W; ++i) {
+    NextRun(InCircle1, i, Run1);
+    NextRun(InCircle2, i, Run2);
+    N1 += Run1.Bottom - Run1.Top + 1;
+    N2 += Run2.Bottom - Run2.Top + 1;
+    NO += std::max(0, std::min(Run1.Bottom, Run2.Bottom) - std::max(Run1.Top, Run2.Top) + 1);
   }
   std::ostream& out = rtl::Output();
-  rtl::WriteLn(out, rtl::IntField(N2, 7) + rtl::IntField(N1, 7) + rtl::IntField(NO, 7) + " : A2,A1,AO by counting");
+  rtl::WriteLn(out, rtl::IntField(rtl::RangeChecked(N2), 7) + rtl::IntField(rtl::RangeChecked(N1), 7) +
+                         rtl::IntField(rtl::RangeChecked(NO), 7) + " : A2,A1,AO by counting");
 
   // The squares are taken in 64 bits, so a radius too large for the report
   // ends in a range error instead of an overflow.

@@ -4,6 +4,7 @@
 #include "vcl/Graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -126,67 +127,175 @@ class EllipseQuadrant {
   std::vector<std::int64_t> FEnds;
 };
 
-// The span-based scanline fill: each stack entry is a run of filled pixels
-// on the row `y - dy` whose neighbours on row `y` are still to be scanned.
+// The fill looks along rows in blocks of pixels: a loop of fixed length over
+// a block, free of branches, which the compiler turns into vector code, says
+// whether every pixel of the block qualifies (or none does), and a block
+// that does is painted by a loop of vector stores. Pixel by pixel go only
+// the block where the answer changes and the few at a row's end.
+constexpr int ScanBlock = 32;
+
+// Which pixels a fill takes: for a surface fill those of its colour, for a
+// border fill those of any other colour.
+template <bool surface>
+struct TQualifies {
+  static constexpr bool Surface = surface;
+  TColor Color;
+  bool operator()(TColor c) const { return (c == Color) == surface; }
+};
+
+// Whether `qualifies` is `want` for every pixel of the block. Plain integer
+// operations on each pixel's difference d from the colour, OR-ed together,
+// which every compiler here (wasm's too) turns into vector code: the block
+// equals the colour throughout when every d is 0, and differs from it
+// throughout when no d is 0; (d - 1) & ~d has its top bit set only for 0.
+template <bool want, typename Qualifies>
+bool WholeBlock(const TColor* pixels, Qualifies qualifies) {
+  constexpr bool allEqual = Qualifies::Surface == want;
+  TColor seen = 0;
+  for (int k = 0; k < ScanBlock; ++k) {
+    const TColor difference = pixels[k] ^ qualifies.Color;
+    seen |= allEqual ? difference : (difference - 1) & ~difference;
+  }
+  return allEqual ? seen == 0 : (seen >> 31) == 0;
+}
+
+void PaintBlock(TColor* pixels, TColor brush) {
+  for (int k = 0; k < ScanBlock; ++k) pixels[k] = brush;
+}
+
+// The first column from `from` on, before `end`, whose pixel qualifies;
+// `end` if there is none.
+template <typename Qualifies>
+int SkipToQualifying(const TColor* pixels, int from, int end, Qualifies qualifies) {
+  if (from < end && qualifies(pixels[from])) return from;
+  while (end - from >= ScanBlock && WholeBlock<false>(pixels + from, qualifies)) from += ScanBlock;
+  while (from < end && !qualifies(pixels[from])) ++from;
+  return from;
+}
+
+// Paints the pixels from `from` on, before `end`, up to the first that does
+// not qualify; returns that pixel's column, or `end`.
+template <typename Qualifies>
+int PaintRightwards(TColor* pixels, int from, int end, TColor brush, Qualifies qualifies) {
+  for (; end - from >= ScanBlock && WholeBlock<true>(pixels + from, qualifies); from += ScanBlock)
+    PaintBlock(pixels + from, brush);
+  for (; from < end && qualifies(pixels[from]); ++from) pixels[from] = brush;
+  return from;
+}
+
+// Paints the pixels left of `from`, not before `begin`, up to the first that
+// does not qualify; returns the leftmost column painted, or `from`.
+template <typename Qualifies>
+int PaintLeftwards(TColor* pixels, int from, int begin, TColor brush, Qualifies qualifies) {
+  if (from > begin && !qualifies(pixels[from - 1])) return from;
+  for (; from - begin >= ScanBlock && WholeBlock<true>(pixels + from - ScanBlock, qualifies); from -= ScanBlock)
+    PaintBlock(pixels + from - ScanBlock, brush);
+  for (; from > begin && qualifies(pixels[from - 1]); --from) pixels[from - 1] = brush;
+  return from;
+}
+
+// One bit per pixel of a bitmap: the pixels a fill has painted. A border
+// fill leaves painted pixels qualifying (any brush but the border colour),
+// so the pixels alone cannot tell the fill where it has been.
+class TFillMask {
+ public:
+  TFillMask(int width, int height)
+      : FWidth(width), FStride((static_cast<std::size_t>(width) + 63) / 64), FWords(FStride * height) {}
+
+  bool Test(int x, int y) const { return (*Word(x, y) >> (x % 64)) & 1; }
+
+  void SetRun(int y, int left, int right) {
+    std::uint64_t* word = Word(left, y);
+    const std::uint64_t* last = Word(right, y);
+    // A run spans a few words: a plain loop, not a call to memset.
+    std::uint64_t bits = ~std::uint64_t{0} << (left % 64);
+    for (; word != last; ++word) {
+      *word |= bits;
+      bits = ~std::uint64_t{0};
+    }
+    *word |= bits & (~std::uint64_t{0} >> (63 - right % 64));
+  }
+
+  // The first column from x on whose bit is clear, or the width.
+  int NextClear(int x, int y) const {
+    const std::uint64_t* word = Word(x, y);
+    const int ones = std::countr_one(*word >> (x % 64));
+    if (ones < 64 - x % 64) return x + ones;
+    for (x += 64 - x % 64; x < FWidth; x += 64)
+      if (const int more = std::countr_one(*++word); more < 64) return std::min(x + more, FWidth);
+    return FWidth;
+  }
+
+ private:
+  std::uint64_t* Word(int x, int y) { return FWords.data() + y * FStride + x / 64; }
+  const std::uint64_t* Word(int x, int y) const { return FWords.data() + y * FStride + x / 64; }
+
+  int FWidth;
+  std::size_t FStride;
+  std::vector<std::uint64_t> FWords;
+};
+
+// A scanline fill with a small explicit stack of spans. Each entry is a run
+// of painted pixels on the row `y - dy` whose neighbours on row `y`, from
+// `left` to `right`, are still to be looked at. The pixels just past either
+// end on row `y - dy` need no look: each is painted, does not qualify, or
+// lies outside the bitmap.
 struct FillSegment {
   int y, left, right, dy;
 };
 
+// Paints the 4-connected region of qualifying pixels around (x, y), which
+// qualifies, with `brush`. Every run of the region is painted
+// once, as a whole: a row is scanned only below and above a painted run, and
+// back where a run reaches past the one it was found from; a run found again
+// is passed over by its bits in the mask.
 template <typename Qualifies>
 void FillRegion(TBitmap& bitmap, int x, int y, TColor brush, Qualifies qualifies) {
   const int width = bitmap.Width(), height = bitmap.Height();
-  // Painting can leave pixels qualifying (a border fill in any colour but
-  // the border's), so each filled run is remembered by a bit at its left
-  // end; a run that still qualifies keeps its extent.
-  std::vector<std::uint64_t> filled((static_cast<std::size_t>(width) * height + 63) / 64);
-  auto firstVisit = [&](int left, int row) {
-    std::size_t bit = static_cast<std::size_t>(row) * width + left;
-    std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-    bool was = filled[bit / 64] & mask;
-    filled[bit / 64] |= mask;
-    return !was;
-  };
-
+  TFillMask painted(width, height);
   std::vector<FillSegment> stack;
-  stack.reserve(256);
   auto push = [&](int row, int left, int right, int dy) {
     if (row >= 0 && row < height) stack.push_back({row, left, right, dy});
   };
+  // Paints the run through `column` of `row`, whose pixels left of `column`
+  // are looked at only when `leftwards` says so; returns its right end.
+  auto paintRun = [&](TColor* pixels, int row, int column, bool leftwards, int& left) {
+    left = leftwards ? PaintLeftwards(pixels, column, 0, brush, qualifies) : column;
+    const int right = PaintRightwards(pixels, column, width, brush, qualifies) - 1;
+    painted.SetRun(row, left, right);
+    return right;
+  };
 
-  {
-    TColor* row = bitmap.Row(y);
-    int left = x, right = x;
-    while (left > 0 && qualifies(row[left - 1])) --left;
-    while (right + 1 < width && qualifies(row[right + 1])) ++right;
-    firstVisit(left, y);
-    std::fill_n(row + left, right - left + 1, brush);
-    push(y + 1, left, right, 1);
-    push(y - 1, left, right, -1);
-  }
-
+  int left = 0;
+  const int right = paintRun(bitmap.Row(y), y, x, true, left);
+  push(y + 1, left, right, 1);
+  push(y - 1, left, right, -1);
   while (!stack.empty()) {
-    FillSegment segment = stack.back();
+    const FillSegment segment = stack.back();
     stack.pop_back();
-    TColor* row = bitmap.Row(segment.y);
+    TColor* pixels = bitmap.Row(segment.y);
     int column = segment.left;
-    while (column <= segment.right) {
-      if (!qualifies(row[column])) {
-        ++column;
+    for (;;) {
+      column = SkipToQualifying(pixels, column, segment.right + 1, qualifies);
+      if (column > segment.right) break;
+      if (painted.Test(column, segment.y)) {
+        // A whole run painted before; the pixel after it does not qualify.
+        column = painted.NextClear(column, segment.y) + 1;
         continue;
       }
-      int left = column;
-      while (left > 0 && qualifies(row[left - 1])) --left;
-      int right = column;
-      while (right + 1 < width && qualifies(row[right + 1])) ++right;
-      if (firstVisit(left, segment.y)) {
-        std::fill_n(row + left, right - left + 1, brush);
-        push(segment.y + segment.dy, left, right, segment.dy);
-        // Parts of this run beyond the parent run may leak back around it.
-        if (left < segment.left) push(segment.y - segment.dy, left, segment.left - 1, -segment.dy);
-        if (right > segment.right)
-          push(segment.y - segment.dy, segment.right + 1, right, -segment.dy);
-      }
-      column = right + 2;
+      // Left of the segment's first column the row is unknown; left of any
+      // later run lies a pixel that does not qualify, or one of a run
+      // painted before, which this pixel would belong to.
+      int runLeft = 0;
+      const int runRight = paintRun(pixels, segment.y, column, column == segment.left, runLeft);
+      push(segment.y + segment.dy, runLeft, runRight, segment.dy);
+      // Where the run reaches past the one it was found from, the row it
+      // came from has not been looked at yet, except for the pixel just past
+      // that one's end. Runs of a round region mostly reach one pixel past.
+      if (runLeft < segment.left - 1) push(segment.y - segment.dy, runLeft, segment.left - 2, -segment.dy);
+      if (runRight > segment.right + 1) push(segment.y - segment.dy, segment.right + 2, runRight, -segment.dy);
+      // The pixel after the run does not qualify, or lies past the row's end.
+      column = runRight + 2;
     }
   }
 }
@@ -243,11 +352,11 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
   const TColor brush = Brush.Color;
   if (style == fsBorder) {
     if (bitmap.At(x, y) == color) return;
-    FillRegion(bitmap, x, y, brush, [color](TColor c) { return c != color; });
+    FillRegion(bitmap, x, y, brush, TQualifies<false>{color});
   } else {
     // Filling a surface with its own colour changes nothing.
     if (bitmap.At(x, y) != color || brush == color) return;
-    FillRegion(bitmap, x, y, brush, [color](TColor c) { return c == color; });
+    FillRegion(bitmap, x, y, brush, TQualifies<true>{color});
   }
 }
 
