@@ -54,6 +54,16 @@ struct TEvent {
   double PixelsPerInch = 0;
   std::string Reason;
 
+  // An event of `kind`, at (x, y) for the pointer's.
+  static TEvent Of(TKind kind, int x = 0, int y = 0, int count = 0) {
+    TEvent event;
+    event.Kind = kind;
+    event.X = x;
+    event.Y = y;
+    event.Count = count;
+    return event;
+  }
+
   // Whether the event is the user's input to the form, which the
   // application drops while it takes none.
   bool IsInput() const {

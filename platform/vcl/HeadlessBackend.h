@@ -62,9 +62,7 @@ class THeadlessBackend : public TBackend {
     }
     if (timeout >= 0) return {};
     ++ClosedByScriptEnd;
-    TEvent close;
-    close.Kind = TEvent::TKind::Close;
-    return close;
+    return TEvent::Of(TEvent::TKind::Close);
   }
   void Wake() override { ++Wakes; }
 
@@ -98,14 +96,7 @@ class THeadlessBackend : public TBackend {
     event.Stroke.Text = text;
     Events.push_back(std::move(event));
   }
-  void Add(TEvent::TKind kind, int x = 0, int y = 0, int count = 0) {
-    TEvent event;
-    event.Kind = kind;
-    event.X = x;
-    event.Y = y;
-    event.Count = count;
-    Events.push_back(std::move(event));
-  }
+  void Add(TEvent::TKind kind, int x = 0, int y = 0, int count = 0) { Events.push_back(TEvent::Of(kind, x, y, count)); }
 };
 
 class THeadlessConsole : public rtl::TConsoleSink {

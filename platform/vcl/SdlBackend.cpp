@@ -214,9 +214,7 @@ void TSdlBackend::Wake() {
 void TSdlBackend::CloseAsked() {
   if (FCloseAsked) return;
   FCloseAsked = true;
-  TEvent close;
-  close.Kind = TEvent::TKind::Close;
-  Report(std::move(close));
+  Report(TEvent::Of(TEvent::TKind::Close));
 }
 
 void TSdlBackend::Translate(const SDL_Event& event) {
@@ -261,12 +259,8 @@ void TSdlBackend::Translate(const SDL_Event& event) {
 
 void TSdlBackend::ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& button) {
   if (button.button != SDL_BUTTON_LEFT) return;
-  TEvent event;
-  event.Kind = kind;
-  event.X = PixelAt(button.x, Scale());
-  event.Y = PixelAt(button.y, Scale());
-  event.Count = kind == TEvent::TKind::Press ? button.clicks : 0;
-  Report(std::move(event));
+  Report(TEvent::Of(kind, PixelAt(button.x, Scale()), PixelAt(button.y, Scale()),
+                    kind == TEvent::TKind::Press ? button.clicks : 0));
 }
 
 void TSdlBackend::Present(TForm& form) {

@@ -15,10 +15,7 @@
 #include "vcl/win32/ModalBox.h"
 
 // After our headers: windows.h defines many short macros.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "vcl/win32/Api.h"
 #include <windowsx.h>
 
 namespace vcl {
@@ -124,12 +121,7 @@ void TWin32Backend::Wake() {
 }
 
 void TWin32Backend::Report(TEvent::TKind kind, int x, int y, int count) {
-  TEvent event;
-  event.Kind = kind;
-  event.X = x;
-  event.Y = y;
-  event.Count = count;
-  FEvents.push_back(std::move(event));
+  FEvents.push_back(TEvent::Of(kind, x, y, count));
 }
 
 LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

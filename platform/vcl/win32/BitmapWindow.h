@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "vcl/win32/Api.h"
 
 namespace vcl {
 class TForm;

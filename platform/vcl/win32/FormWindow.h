@@ -3,10 +3,7 @@
 // form's border style and border icons stand for.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "vcl/win32/Api.h"
 
 namespace vcl {
 class TForm;

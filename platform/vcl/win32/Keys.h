@@ -4,10 +4,7 @@
 // in two halves.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "vcl/win32/Api.h"
 
 #include "vcl/Input.h"
 

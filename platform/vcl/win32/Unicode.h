@@ -3,10 +3,7 @@
 
 #include <string>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "vcl/win32/Api.h"
 
 namespace vcl::win32 {
 
