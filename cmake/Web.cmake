@@ -13,24 +13,29 @@ add_link_options(-fexceptions "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s SINGLE_FILE=1"
 
 set(LENS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-# lens_web_program(TARGET EXPORT_NAME WAITS): TARGET becomes TARGET.js in the
-# site, for a page and for node alike: a factory named EXPORT_NAME that runs
-# the program, whose reads may wait for the page's console (ASYNCIFY). Under
-# node, bin/TARGET runs the same file as a console program.
+# lens_web_program(TARGET EXPORT_NAME [WAITS FILE]): TARGET becomes TARGET.js
+# in the site, for a page and for node alike: a factory named EXPORT_NAME
+# that runs the program. Under node, bin/TARGET runs the same file as a
+# console program.
 #
-# WAITS names the functions that can be on the stack while the program waits
-# for input, as the optimised build names them (inlined ones are gone). Only
-# they are made able to sleep, which saves two fifths of the program's size:
-# otherwise every function that may throw or call through a pointer would be.
-# Builds optimised otherwise may inline otherwise, so they make every
-# function able to sleep. The browser tests run the release build's reads.
-function(lens_web_program target export_name waits)
+# A program that reads its console gives WAITS: its reads may then wait for
+# the page's console (ASYNCIFY), and FILE names the functions that can be on
+# the stack while it waits, as the optimised build names them (inlined ones
+# are gone). Only they are made able to sleep, which saves two fifths of the
+# program's size: otherwise every function that may throw or call through a
+# pointer would be. Builds optimised otherwise may inline otherwise, so they
+# make every function able to sleep. The browser tests run the release
+# build's reads.
+function(lens_web_program target export_name)
+  cmake_parse_arguments(PARSE_ARGV 2 web "" "WAITS" "")
   target_link_options(${target} PRIVATE "SHELL:-s ENVIRONMENT=web,node" "SHELL:-s MODULARIZE=1"
-                      "SHELL:-s EXPORT_NAME=${export_name}" "SHELL:-s ASYNCIFY=1"
-                      "SHELL:-s ASYNCIFY_IMPORTS=[lens_console_read]")
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY_ONLY=@${waits}")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${waits})
+                      "SHELL:-s EXPORT_NAME=${export_name}")
+  if(web_WAITS)
+    target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=[lens_console_read]")
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+      target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY_ONLY=@${web_WAITS}")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_WAITS})
+    endif()
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LENS_SITE_DIR})
   file(RELATIVE_PATH LENS_NODE_MODULE ${CMAKE_BINARY_DIR}/bin ${LENS_SITE_DIR}/${target}.js)

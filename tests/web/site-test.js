@@ -20,7 +20,7 @@ const puppeteer = require('puppeteer-core');
 const [siteDir, zipFile, linuxFinder, shotDir] = process.argv.slice(2);
 const chromium = process.env.LENS_CHROMIUM || '/usr/lib/chromium/chromium';
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-const waitLimit = 15000;
+const waitLimit = 10000;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lens-web-'));
 
 let passed = 0;
@@ -97,17 +97,21 @@ function noProblems(page, what) {
 
 const consoleText = (page) => page.$eval('#console', (element) => element.textContent);
 
-// Passes `what` once `condition` holds in the page, fails it (saying what
-// the console reads) when it has not within the limit.
+// A check whose failure leaves the rest of its scenario nothing to check.
+class Abandoned extends Error {}
+
+// Passes `what` once `condition` holds in the page; when it has not within
+// the limit, fails it (saying what the console reads) and abandons the
+// scenario.
 async function passWhen(page, what, condition, ...args) {
   try {
     await page.waitForFunction(condition, {timeout: waitLimit}, ...args);
-    pass(what);
-    return true;
   } catch (error) {
-    fail(what + ': the console reads ' + JSON.stringify(await consoleText(page).catch(() => '?')));
-    return false;
+    fail(what + ': the console reads ' + JSON.stringify(await consoleText(page).catch(() => '?')) +
+         (page.problems.length > 0 ? '; the page says: ' + page.problems.join(' | ') : ''));
+    throw new Abandoned();
   }
+  pass(what);
 }
 
 // Until the finder waits for a line and its console reads `text` (a string
@@ -166,6 +170,9 @@ function expectedSession(lines) {
 }
 
 const workedAnswers = ['70686', '31416', '4974'];
+// Set once the finder has asked its first question in a page: every other
+// scenario depends on that.
+let finderStarts = false;
 const workedSteps = 16;
 
 // ------------------------------------------------------------------ tests
@@ -174,6 +181,7 @@ async function typedSession(context, base) {
   const {text, reads} = expectedSession(['70686', 'abc', '31416', '4974', ...Array(workedSteps).fill('')]);
   const page = await openPage(context, base + 'lensfind.html');
   await waitForRead(page, 'A2 := ', 'the finder page shows the first prompt and waits');
+  finderStarts = true;
   await axe(page, 'the finder page at its first prompt');
   // Typed, with a mistake mended by Backspace.
   await page.keyboard.type('7068x');
@@ -187,8 +195,7 @@ async function typedSession(context, base) {
   await waitForRead(page, text.slice(0, reads[4]), 'the search waits after its first step');
   for (let step = 2; step <= workedSteps; ++step) {
     await page.keyboard.press('Enter');
-    if (!(await waitForRead(page, text.slice(0, reads[3 + step]), 'step ' + step + ' comes after Enter, and waits')))
-      return;
+    await waitForRead(page, text.slice(0, reads[3 + step]), 'step ' + step + ' comes after Enter, and waits');
   }
   await page.keyboard.press('Enter');
   await waitForEnd(page, 'the run ends after the last step');
@@ -348,9 +355,13 @@ async function main() {
     try {
       await test(context);
     } catch (error) {
-      fail(name + ': ' + error.message);
+      if (!(error instanceof Abandoned)) fail(name + ': ' + error.message);
     } finally {
       await context.close().catch(() => {});
+    }
+    if (!finderStarts) {
+      fail('the finder does not start in its page: nothing else is tried');
+      break;
     }
   }
   clearTimeout(watchdog);
