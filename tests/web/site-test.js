@@ -239,6 +239,21 @@ async function pastedLines(context, base) {
   await page.close();
 }
 
+// An answer far longer than any buffer, pasted: judged as it streams in,
+// refused, and the question comes again.
+async function hugeAnswer(context, base) {
+  const page = await openPage(context, base + 'lensfind.html');
+  await waitForRead(page, 'A2 := ', 'the finder page starts');
+  const digits = '7'.repeat(300000);
+  await paste(page, digits + '\n');
+  await waitForRead(page, 'A2 := ' + digits + '\n0 < A2 < 125663\nA2 := ',
+                    'a pasted answer of 300,000 digits is refused with the range line');
+  await page.keyboard.type('70686\n');
+  await waitForRead(page, new RegExp('\nA2 := 70686\nA1 := $'), 'and the next answer is taken');
+  noProblems(page, 'the huge answer');
+  await page.close();
+}
+
 async function inputEndsAtAPrompt(context, base) {
   const page = await openPage(context, base + 'lensfind.html');
   await waitForRead(page, 'A2 := ', 'the finder page starts');
@@ -339,6 +354,7 @@ async function main() {
   const tests = [
     ['typed session', (c) => typedSession(c, server.url)],
     ['pasted lines', (c) => pastedLines(c, server.url)],
+    ['huge answer', (c) => hugeAnswer(c, server.url)],
     ['input ended at a prompt', (c) => inputEndsAtAPrompt(c, server.url)],
     ['front page served', (c) => frontPage(c, server.url, 'served')],
     ['front page from the zip', async (c) => {
