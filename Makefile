@@ -2,11 +2,12 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD ?= build-web
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build windows test sanitize run finder bench fuzz clean
+.PHONY: all deps configure build windows web test sanitize run finder bench fuzz clean
 
 all: build
 
@@ -26,11 +27,22 @@ windows: deps
 	  $(CMAKE_FLAGS) -DLENS_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
 	@cmake --build $(WINDOWS_BUILD)
 
-# Builds everything and runs every test (the Windows ones under wine), then
-# the unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build windows
+# Builds the web edition with Debian's emscripten: the site in
+# $(WEB_BUILD)/site, its zip in $(WEB_BUILD)/dist, and $(WEB_BUILD)/bin/lensfind,
+# the same finder under node. Its tests compare with the Linux build in
+# $(BUILD) and drive the pages in headless Chromium.
+web: deps
+	@emcmake cmake -S . -B $(WEB_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
+	  -DLENS_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --build $(WEB_BUILD)
+
+# Builds everything and runs every test (the Windows ones under wine, the web
+# ones under node and in headless Chromium), then the unit tests once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build windows web
 	@ctest --test-dir $(BUILD) --output-on-failure
 	@ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+	@ctest --test-dir $(WEB_BUILD) --output-on-failure
 	@$(MAKE) --no-print-directory sanitize
 
 sanitize: deps
@@ -67,4 +79,4 @@ fuzz: deps
 
 clean:
 	@if [ -x $(WINDOWS_BUILD)/wine-run ]; then $(WINDOWS_BUILD)/wine-run --stop; fi
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

@@ -5,8 +5,10 @@
 
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
+#include "rtl/Extended.h"
 #include "rtl/Numbers.h"
 
+using rtl::Extended;
 using rtl::Pi;
 using rtl::PiHalf;
 using rtl::ThreePiHalf;
@@ -21,30 +23,30 @@ constexpr double UndefinedAngle = 1130.9733552923256;
 
 // Widens a double so that the expression it starts is evaluated in extended
 // precision.
-constexpr long double Ext(double value) { return value; }
+Extended Ext(double value) { return value; }
 
-long double Sqr(long double value) { return value * value; }
+Extended Sqr(Extended value) { return value * value; }
 
 }  // namespace
 
 double VectorAngle(const PlanePoint& P) {
   const PlanePoint Q = P;
-  const long double x = Q.X, y = Q.Y;
+  const Extended x = Q.X, y = Q.Y;
 
   // Every sector whose flag holds overwrites the choice, so on a diagonal the
   // higher-numbered sector wins.
   int sector = -1;
-  if (x > 0 && std::fabs(x) >= std::fabs(y)) sector = 0;
-  if (y > 0 && std::fabs(x) <= std::fabs(y)) sector = 1;
-  if (x < 0 && std::fabs(x) >= std::fabs(y)) sector = 2;
-  if (y < 0 && std::fabs(x) <= std::fabs(y)) sector = 3;
+  if (x > 0 && rtl::Abs(x) >= rtl::Abs(y)) sector = 0;
+  if (y > 0 && rtl::Abs(x) <= rtl::Abs(y)) sector = 1;
+  if (x < 0 && rtl::Abs(x) >= rtl::Abs(y)) sector = 2;
+  if (y < 0 && rtl::Abs(x) <= rtl::Abs(y)) sector = 3;
 
   double angle = UndefinedAngle;
   switch (sector) {
-    case 0: angle = static_cast<double>(std::atan2(y / x, 1.0L)); break;
-    case 1: angle = static_cast<double>(PiHalf - std::atan2(x / y, 1.0L)); break;
-    case 2: angle = static_cast<double>(Pi + std::atan2(y / x, 1.0L)); break;
-    case 3: angle = static_cast<double>(ThreePiHalf - std::atan2(x / y, 1.0L)); break;
+    case 0: angle = static_cast<double>(rtl::ArcTan2(y / x, 1)); break;
+    case 1: angle = static_cast<double>(PiHalf - rtl::ArcTan2(x / y, 1)); break;
+    case 2: angle = static_cast<double>(Pi + rtl::ArcTan2(y / x, 1)); break;
+    case 3: angle = static_cast<double>(ThreePiHalf - rtl::ArcTan2(x / y, 1)); break;
     default: break;
   }
   if (!(angle >= 0)) angle = static_cast<double>(angle + TwoPi);
@@ -54,11 +56,11 @@ double VectorAngle(const PlanePoint& P) {
 double LensArea(double R1, double R2, double D) {
   // Circle 1 is centred at (-D/2, 0) and circle 2 at (+D/2, 0). The chord
   // abscissa X is measured from the midpoint of the two centres.
-  const double X = static_cast<double>((Ext(R1) * R1 - Ext(R2) * R2) / (2.0L * D));
+  const double X = static_cast<double>((Ext(R1) * R1 - Ext(R2) * R2) / (2 * Ext(D)));
   const double H2 = static_cast<double>(Ext(R2) * R2 - Sqr(Ext(X) - Ext(D) / 2));
   if (H2 <= 0) return 0;
 
-  const double H = static_cast<double>(std::sqrt(Ext(H2)));
+  const double H = static_cast<double>(rtl::Sqrt(Ext(H2)));
   const PlanePoint P1{static_cast<double>(Ext(D) / 2 + X), H};
   const double Theta1 = static_cast<double>(2 * Ext(VectorAngle(P1)));
   const PlanePoint P2{static_cast<double>(Ext(X) - Ext(D) / 2), H};
@@ -156,8 +158,8 @@ void AskAreas(std::istream& In, std::ostream& Out, std::int32_t& A1, std::int32_
 
 double SolveDistance(std::istream& In, std::ostream& Out, std::int32_t A1, std::int32_t A2, std::int32_t AO,
                      double Eps) {
-  const double r1 = static_cast<double>(std::sqrt(A1 / Pi));
-  const double r2 = static_cast<double>(std::sqrt(A2 / Pi));
+  const double r1 = static_cast<double>(rtl::Sqrt(A1 / Pi));
+  const double r2 = static_cast<double>(rtl::Sqrt(A2 / Pi));
   // The residual compares with these very doubles, so the interval ends have
   // residuals of opposite sign from the start.
   const double Lo = static_cast<double>(Ext(r2) - r1);

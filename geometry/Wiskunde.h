@@ -3,7 +3,7 @@
 // VectorAngle and LensArea are pure functions. The dialogue and the search
 // talk to the console through the streams they are given. Reals are stored
 // as doubles; every expression is evaluated in extended precision
-// (long double), and the named intermediates are rounded to double between
+// (rtl::Extended), and the named intermediates are rounded to double between
 // steps, exactly as the printed digits depend on it.
 #pragma once
 

@@ -76,28 +76,28 @@ TEST(IntFieldTest, RightAlignsAndNeverCuts) {
 
 TEST(RoundTest, TiesGoToEven) {
   struct {
-    long double value;
+    rtl::Extended value;
     std::int32_t rounded;
   } const cases[] = {
-      {2.5L, 2},   {3.5L, 4},     {-2.5L, -2},  {-3.5L, -4},
-      {0.49999999999999999L, 0},  {31415.926535L, 31416},
-      {2147483647.4L, 2147483647}, {-2147483648.5L, -2147483648},
+      {2.5, 2},   {3.5, 4},     {-2.5, -2},  {-3.5, -4},
+      {rtl::Extended(0.5) - 0x1p-60, 0},  {31415.926535, 31416},
+      {2147483647.4, 2147483647}, {-2147483648.5, -2147483648},
   };
   for (const auto& c : cases) EXPECT_EQ(rtl::Round(c.value), c.rounded) << static_cast<double>(c.value);
 }
 
 TEST(RoundTest, RaisesRangeErrorOutside32Bits) {
-  for (long double value : {2147483647.5L, -2147483649.0L, 1e30L})
+  for (rtl::Extended value : {2147483647.5, -2147483649.0, 1e30})
     EXPECT_TRUE(testsupport::RaisesRuntimeError([value] { rtl::Round(value); }, rtl::reRangeError))
         << static_cast<double>(value);
   EXPECT_EQ(rtl::ErrorMessage(rtl::reRangeError), "Range check error");
 }
 
 TEST(TruncTest, DropsTheFractionTowardZero) {
-  EXPECT_EQ(rtl::Trunc(40000.0L * rtl::Pi), 125663);
-  EXPECT_EQ(rtl::Trunc(-1.9L), -1);
-  EXPECT_EQ(rtl::Trunc(2147483647.9L), 2147483647);
-  EXPECT_TRUE(testsupport::RaisesRuntimeError([] { rtl::Trunc(2147483648.0L); }, rtl::reRangeError));
+  EXPECT_EQ(rtl::Trunc(rtl::Extended(40000) * rtl::Pi), 125663);
+  EXPECT_EQ(rtl::Trunc(-1.9), -1);
+  EXPECT_EQ(rtl::Trunc(2147483647.9), 2147483647);
+  EXPECT_TRUE(testsupport::RaisesRuntimeError([] { rtl::Trunc(2147483648.0); }, rtl::reRangeError));
 }
 
 TEST(ErrorTextTest, LineAndMessages) {
@@ -118,6 +118,11 @@ TEST(ErrorTextTest, LineAndMessages) {
   };
   for (const auto& c : cases) EXPECT_EQ(rtl::ErrorMessage(c.code), c.message);
 }
+
+// The processor's own faults, in double and extended arithmetic alike.
+// WebAssembly has none: there the extended type raises its faults itself
+// (test_extended.cpp), and double arithmetic never faults.
+#if LDBL_MANT_DIG == 64
 
 using testsupport::FaultCase;
 using testsupport::FaultCases;
@@ -161,5 +166,7 @@ TEST(ProtectTest, PassesOtherExceptionsAndMasksAgain) {
   testsupport::DivideByZero();
   EXPECT_TRUE(std::isinf(testsupport::Huge));
 }
+
+#endif
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Wiskunde.h"
 #include "rtl/Console.h"
 #include "rtl/Errors.h"
+#include "rtl/Extended.h"
 #include "rtl/Numbers.h"
 
 using namespace vcl;
@@ -119,8 +120,8 @@ void DrawScene(std::int32_t R1, std::int32_t R2, std::int32_t D) {
 
   // The squares are taken in 64 bits, so a radius too large for the report
   // ends in a range error instead of an overflow.
-  const long double Square1 = static_cast<std::int64_t>(R1) * R1;
-  const long double Square2 = static_cast<std::int64_t>(R2) * R2;
+  const rtl::Extended Square1 = static_cast<std::int64_t>(R1) * R1;
+  const rtl::Extended Square2 = static_cast<std::int64_t>(R2) * R2;
   const std::int32_t C1 = rtl::Round(Square1 * rtl::Pi);
   const std::int32_t C2 = rtl::Round(Square2 * rtl::Pi);
   std::int32_t CO = 0;
@@ -131,7 +132,7 @@ void DrawScene(std::int32_t R1, std::int32_t R2, std::int32_t D) {
   rtl::WriteLn(out);
 
   // Every fill starts on the middle row and stops at the black outlines.
-  const std::int32_t M = rtl::Round((static_cast<long double>(R1) + R2) / 2);
+  const std::int32_t M = rtl::Round((rtl::Extended(R1) + R2) / 2);
   const std::int64_t Middle = W / 2;
   canvas.Brush.Style = bsSolid;
   canvas.Brush.Color = clRed;
@@ -140,7 +141,7 @@ void DrawScene(std::int32_t R1, std::int32_t R2, std::int32_t D) {
   canvas.FloodFill(rtl::RangeChecked(Middle + M), Yc, clBlack, fsBorder);
   if (R2 - R1 <= D && R1 + R2 >= D) {
     canvas.Brush.Color = clYellow;
-    const long double Chord = static_cast<long double>(Square1 - Square2) / (2 * static_cast<std::int64_t>(D));
+    const rtl::Extended Chord = (Square1 - Square2) / (2 * static_cast<std::int64_t>(D));
     canvas.FloodFill(rtl::RangeChecked(Middle + rtl::Round(Chord)), Yc, clBlack, fsBorder);
   }
   if (R2 - R1 >= D) {

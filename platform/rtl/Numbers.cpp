@@ -73,16 +73,15 @@ std::string RealField(double value) {
   return field;
 }
 
-std::int32_t Round(long double value) {
-  // nearbyintl follows the current rounding mode, round-to-nearest-even.
-  long double rounded = std::nearbyintl(value);
-  if (!(rounded >= -2147483648.0L && rounded <= 2147483647.0L)) RunError(reRangeError);
+std::int32_t Round(Extended value) {
+  const Extended rounded = RoundToEven(value);
+  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) RunError(reRangeError);
   return static_cast<std::int32_t>(rounded);
 }
 
-std::int32_t Trunc(long double value) {
-  long double truncated = std::truncl(value);
-  if (!(truncated >= -2147483648.0L && truncated <= 2147483647.0L)) RunError(reRangeError);
+std::int32_t Trunc(Extended value) {
+  const Extended truncated = Truncated(value);
+  if (!(truncated >= -2147483648.0 && truncated <= 2147483647.0)) RunError(reRangeError);
   return static_cast<std::int32_t>(truncated);
 }
 

@@ -4,13 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace rtl {
+#include "rtl/Extended.h"
 
-// The extended-precision constants (correctly rounded 64-bit mantissas).
-inline constexpr long double Pi = 3.14159265358979323846264338327950288L;
-inline constexpr long double PiHalf = 1.57079632679489661923132169163975144L;
-inline constexpr long double ThreePiHalf = 4.71238898038468985769396507491925432L;
-inline constexpr long double TwoPi = 6.28318530717958647692528676655900577L;
+namespace rtl {
 
 // The decimal digits of `value`, "-" in front when negative, right-aligned
 // by spaces in `width` characters; a longer number is never cut.
@@ -24,11 +20,11 @@ std::string RealField(double value);
 
 // Rounds an extended value to the nearest integer, ties to even; raises the
 // range runtime error when the result does not fit 32 bits.
-std::int32_t Round(long double value);
+std::int32_t Round(Extended value);
 
 // Drops the fraction toward zero; raises the range runtime error when the
 // result does not fit 32 bits.
-std::int32_t Trunc(long double value);
+std::int32_t Trunc(Extended value);
 
 // Returns `value` as a 32-bit integer; raises the range runtime error when it
 // does not fit.

@@ -62,6 +62,15 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // A code address relative to the image base, as error lines show it.
 std::uintptr_t Relative(std::uintptr_t address);
 
+// Lets a pending x87 fault of the last store strike now, while the guard
+// that should catch it is still in place. Other processors report their
+// faults at once.
+inline void SettleFloatFaults() {
+#if defined(__i386__) || defined(__x86_64__)
+  asm volatile("fwait");
+#endif
+}
+
 // What Protect does once its jump target `here` is set: runs `body` with
 // faults unmasked and `here` as the innermost guard, then makes `outer` the
 // guard again and masks faults when no Protect is left, also when `body`
@@ -72,9 +81,7 @@ void RunGuarded(Target* volatile& guard, Target* here, Target* outer, const std:
   UnmaskFloatFaults();
   try {
     body();
-    // Let a pending x87 fault of the body's last store strike while this
-    // guard still catches it.
-    asm volatile("fwait");
+    SettleFloatFaults();
   } catch (...) {
     guard = outer;
     if (outer == nullptr) MaskFloatFaults();

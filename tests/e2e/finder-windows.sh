@@ -7,6 +7,7 @@
 # Usage: finder-windows.sh LINUX_LENSFIND WINE_RUN LENSFIND_EXE
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/finder-cases.sh"
 
 linux=$1 wine_run=$2 exe=$3
 if [[ ! -x $linux ]]; then
@@ -15,32 +16,7 @@ if [[ ! -x $linux ]]; then
 fi
 compared=0
 
-# Masks the address of a well-formed runtime error line, and only that.
-mask_address() {
-  sed -E $'s/(Runtime error [ 0-9]{3} at )[0-9A-F]{8}(\r)$/\\1XXXXXXXX\\2/' "$1"
-}
-
-# compare NAME: compares $work/NAME.{lin,win}{,.err,.rc}.
-compare() {
-  local name=$1 base=$work/$1
-  compared=$((compared + 1))
-  local lrc wrc
-  lrc=$(<"$base.lin.rc") wrc=$(<"$base.win.rc")
-  if [[ $lrc != "$wrc" ]]; then
-    fail "$name: exit code $wrc under wine, $lrc on Linux"
-    echo "  input: $(od -An -c "$base.in" | head -n 2)"
-    echo "  wine's output: $(head -c 200 "$base.win" | od -An -c | head -n 4)"
-    echo "  wine's errors: $(head -c 400 "$base.win.err")"
-  fi
-  if ! cmp -s <(mask_address "$base.lin") <(mask_address "$base.win"); then
-    fail "$name: standard output differs"
-    diff <(od -c "$base.lin") <(od -c "$base.win") | head -n 10
-  fi
-  if ! cmp -s <(mask_address "$base.lin.err") <(mask_address "$base.win.err"); then
-    fail "$name: standard error differs"
-    diff <(od -c "$base.lin.err") <(od -c "$base.win.err") | head -n 10
-  fi
-}
+compare() { compare_transcripts "$1" lin win "under wine"; }
 
 run_linux() {  # NAME
   "$linux" <"$work/$1.in" >"$work/$1.lin" 2>"$work/$1.lin.err"
@@ -54,55 +30,7 @@ run_windows() {  # NAME
 export -f run_windows
 export work wine_run exe
 
-# The cases: a name and the input as a printf format.
-cases=(
-  Worked '70686\n31416\n4974\n'
-  WorkedCrLf '70686\r\n31416\r\n4974\r\n'
-  WorkedLoneCr '70686\r31416\r4974\r'
-  PausesAnswered '70686\n31416\n4974\n\n\n\nx\n'
-  NoLineEndAfterLastAnswer '70686\n31416\n4974'
-  SmallestTriple '3\n2\n1\n'
-  LargestTriple '125662\n125661\n125660\n'
-  NotNumbers ' 5\n5 \n+5\n-5\n5.0\nabc\n\t7\n70686\n31416\n4974\n'
-  OutOfRange '\n0\n000\n125663\n999999\n70686\n70686\n99999\n0\n31416\n31416\n40000\n4974\n'
-  TooFewForTheNextQuestion '1\n2\n3\n2\n1\n'
-  HugeAnswersNotWrapped '4294967297\n99999999999999999999\n4294967296\n70686\n31416\n4974\n'
-  LeadingZeros '0000070686\n031416\n004974\n'
-  CtrlZInAPipeIsAByte '\032\n70686\n\032\n31416\n4974\n'
-  NulBytes '70\00086\n70686\n31416\n4974\n'
-  EmptyInput ''
-  EndAtA1 '70686\n'
-  EndAtAO '70686\n31416\n'
-  EndAfterRefusal '70686\nabc\n'
-  OnlyRefusals 'x\ny\nz\n'
-)
-for ((k = 0; k < ${#cases[@]}; k += 2)); do
-  # shellcheck disable=SC2059
-  printf "${cases[k + 1]}" >"$work/${cases[k]}.in"
-done
-names=()
-for ((k = 0; k < ${#cases[@]}; k += 2)); do names+=("${cases[k]}"); done
-
-# A line far longer than any buffer, of digits and then of letters.
-head -c 300000 /dev/zero | tr '\0' '7' >"$work/LongNumber.in"
-printf '\n70686\n31416\n4974\n' >>"$work/LongNumber.in"
-{ head -c 300000 /dev/zero | tr '\0' 'q'; printf '\n3\n2\n1\n'; } >"$work/LongText.in"
-names+=(LongNumber LongText)
-
-# Random valid triples 0 < AO < A1 < A2 < 125663, from a fixed seed: half
-# spread over the whole range, half among small areas.
-RANDOM=20261216
-random_below() {  # N: a number in [0, N)
-  echo $((((RANDOM << 15) | RANDOM) % $1))
-}
-for ((k = 0; k < 240; ++k)); do
-  if ((k % 2 == 0)); then top=125663; else top=200; fi
-  a2=$((3 + $(random_below $((top - 3)))))
-  a1=$((2 + $(random_below $((a2 - 2)))))
-  ao=$((1 + $(random_below $((a1 - 1)))))
-  printf '%d\n%d\n%d\n' "$a2" "$a1" "$ao" >"$work/Random$k.in"
-  names+=("Random$k")
-done
+finder_cases
 
 for name in "${names[@]}"; do run_linux "$name"; done
 # wine starts a program in about a tenth of a second: keep a few running.

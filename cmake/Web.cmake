@@ -1,0 +1,46 @@
+# The web build's settings (emscripten): every program and test is one
+# JavaScript file with its WebAssembly inside (a page opened from file://
+# may not fetch a .wasm beside it), a runtime error is a C++ exception as on
+# the other systems, and error lines carry a code address.
+
+# Debian's emcc runs its JavaScript tools under the node first on the PATH,
+# which does not look where Debian keeps node's modules (acorn).
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s SINGLE_FILE=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+                 "SHELL:-s USE_OFFSET_CONVERTER=1")
+
+set(LENS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+
+# lens_web_program(TARGET EXPORT_NAME [WAITS FILE]): TARGET becomes TARGET.js
+# in the site, for a page and for node alike: a factory named EXPORT_NAME
+# that runs the program. Under node, bin/TARGET runs the same file as a
+# console program.
+#
+# A program that reads its console gives WAITS: its reads may then wait for
+# the page's console (ASYNCIFY), and FILE names the functions that can be on
+# the stack while it waits, as the optimised build names them (inlined ones
+# are gone). Only they are made able to sleep, which saves two fifths of the
+# program's size: otherwise every function that may throw or call through a
+# pointer would be. Builds optimised otherwise may inline otherwise, so they
+# make every function able to sleep. The browser tests run the release
+# build's reads.
+function(lens_web_program target export_name)
+  cmake_parse_arguments(PARSE_ARGV 2 web "" "WAITS" "")
+  target_link_options(${target} PRIVATE "SHELL:-s ENVIRONMENT=web,node" "SHELL:-s MODULARIZE=1"
+                      "SHELL:-s EXPORT_NAME=${export_name}")
+  if(web_WAITS)
+    target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=[lens_console_read]")
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+      target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY_ONLY=@${web_WAITS}")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_WAITS})
+    endif()
+  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LENS_SITE_DIR})
+  file(RELATIVE_PATH LENS_NODE_MODULE ${CMAKE_BINARY_DIR}/bin ${LENS_SITE_DIR}/${target}.js)
+  set(LENS_NODE_PROGRAM ${target})
+  configure_file(${PROJECT_SOURCE_DIR}/platform/rtl/web/node-program.js.in ${CMAKE_BINARY_DIR}/bin/${target}
+                 @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                 WORLD_READ WORLD_EXECUTE)
+endfunction()

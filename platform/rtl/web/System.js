@@ -1,0 +1,107 @@
+// The console of a program built for WebAssembly (an emscripten library).
+//
+// Under node it is the process's own standard input, output and error, byte
+// for byte, read and written synchronously as a native program does: a read
+// waits for input, the end of input reads 0 bytes, and a failure gives the
+// POSIX error number (a pipe nobody reads: 32).
+//
+// In a page it is whatever the page connects as Module.lensConsole (a
+// script under node may connect one too):
+//   read(fd, size) -> a Uint8Array of at most size bytes (empty at the end of
+//                     input), or a Promise of one: the program then sleeps
+//                     until it settles (ASYNCIFY), so its code keeps its
+//                     blocking reads;
+//   write(fd, bytes) takes everything at once.
+mergeInto(LibraryManager.library, {
+  $LensConsole: {
+    // Node's error codes as the POSIX numbers a native program reports.
+    numbers: {
+      EPERM: 1, ENOENT: 2, EIO: 5, ENXIO: 6, EBADF: 9, EAGAIN: 11, ENOMEM: 12, EACCES: 13, EFAULT: 14,
+      EBUSY: 16, EEXIST: 17, ENODEV: 19, EISDIR: 21, EINVAL: 22, EMFILE: 24, EFBIG: 27, ENOSPC: 28,
+      ESPIPE: 29, EROFS: 30, EPIPE: 32, ECONNRESET: 104, ENOTCONN: 107, ETIMEDOUT: 110,
+    },
+    numberOf: function(e) {
+      if (e && e.code in LensConsole.numbers) return LensConsole.numbers[e.code];
+      if (e && typeof e.errno == 'number' && e.errno < 0 && e.errno > -256) return -e.errno;
+      return 5;
+    },
+    // A descriptor left non-blocking by another program is waited on, a
+    // short sleep at a time, as a blocking read or write would wait.
+    pause: function() {
+      Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 10);
+    },
+    nodeCall: function(call, error) {
+      for (;;) {
+        try {
+          return call();
+        } catch (e) {
+          if (e.code == 'EAGAIN') {
+            LensConsole.pause();
+            continue;
+          }
+          // Windows' console reports its end of input as an error.
+          if (e.code == 'EOF') return 0;
+          HEAP32[error >> 2] = LensConsole.numberOf(e);
+          return -1;
+        }
+      }
+    },
+  },
+
+  lens_console_read__deps: ['$LensConsole'],
+  lens_console_read: function(fd, data, size, error) {
+    var connected = Module['lensConsole'];
+    if (!connected && ENVIRONMENT_IS_NODE) {
+      var fs = require('fs');
+      return LensConsole.nodeCall(function() { return fs.readSync(fd, HEAPU8, data, size, null); }, error);
+    }
+    var now = null;
+#if ASYNCIFY
+    // Back from a sleep, the line has been read already.
+    if (Asyncify.state === Asyncify.State.Normal)
+#endif
+      now = connected.read(fd, size);
+    if (now instanceof Uint8Array) {
+      HEAPU8.set(now.subarray(0, size), data);
+      return Math.min(now.length, size);
+    }
+#if ASYNCIFY
+    var got = Asyncify.handleSleep(function(wakeUp) {
+      now.then(function(bytes) {
+        HEAPU8.set(bytes.subarray(0, size), data);
+        wakeUp(Math.min(bytes.length, size));
+      });
+    });
+    // main has begun to wait. What it returns in the end comes back through
+    // Asyncify, no longer to the caller that started it: end the program
+    // with it then, as a return from main does.
+    if (Asyncify.currData && !Asyncify.asyncPromiseHandlers) {
+      Asyncify.whenDone().then(function(code) {
+        try {
+          exit(code);
+        } catch (e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      });
+    }
+    return got;
+#else
+    HEAP32[error >> 2] = 5;
+    return -1;
+#endif
+  },
+
+  lens_program_path: function(data, size) {
+    return stringToUTF8(ENVIRONMENT_IS_NODE ? process.argv[1] || '' : thisProgram, data, size);
+  },
+
+  lens_console_write__deps: ['$LensConsole'],
+  lens_console_write: function(fd, data, size, error) {
+    if (!Module['lensConsole'] && ENVIRONMENT_IS_NODE) {
+      var fs = require('fs');
+      return LensConsole.nodeCall(function() { return fs.writeSync(fd, HEAPU8, data, size); }, error);
+    }
+    Module['lensConsole'].write(fd, HEAPU8.slice(data, data + size));
+    return size;
+  },
+});
