@@ -1,5 +1,6 @@
 // SDL2 backend of the component-library stand-in; with the files in sdl/,
 // the only code that includes SDL. What it does and does not do: SdlBackend.h.
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "vcl/sdl/Keys.h"
 #include "vcl/sdl/ModalBox.h"
 #include "vcl/sdl/OutputScale.h"
+#include "vcl/sdl/Wayland.h"
 #include "vcl/sdl/WindowIcon.h"
 #include "vcl/sdl/X11.h"
 
@@ -49,20 +51,33 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   bool InitVideo();
   // Buffer pixels per logical pixel of the output the windows show on.
   int Scale();
+  // The next SDL event, waiting for at most `timeout` ms (-1: no limit).
+  // False when the time ran out, a wakeable wait was woken, or the display
+  // went away (the Lost event then waits in FEvents).
+  bool NextEvent(SDL_Event& event, int timeout, bool wakeable);
+  bool NextWaylandEvent(SDL_Event& event, int timeout, bool wakeable);
+  // True, with the Lost event reported, when the Wayland connection is gone.
+  bool LostWayland();
   // Turns one SDL event into what the application is told, if anything.
   void Translate(const SDL_Event& event);
   void Report(TEvent event) { FEvents.push_back(std::move(event)); }
   void ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& button);
   void CloseAsked();
+  // The output's scale, as the form's window now shows on it: a Rescale
+  // when it changed.
+  void FollowScale();
 
   // sdl::TModalHost, while an error box is up.
   bool WaitEvent(SDL_Event& event) override;
   void HostWindowEvent(const SDL_WindowEvent& event) override;
   void Quit() override { CloseAsked(); }
-  bool Closing() const override { return FCloseAsked; }
+  bool Closing() const override { return FCloseAsked || FLost; }
 
   bool FVideo = false;
   bool FWayland = false;
+  sdl::TWaylandConnection FConnection;
+  // The display went away: nothing of SDL's may run any more.
+  bool FLost = false;
   // 0 until learnt.
   int FScale = 0;
   // The event type that Wake pushes; 0 before the video starts.
@@ -99,7 +114,7 @@ bool TSdlBackend::InitVideo() {
   // one without a screen would run the window unseen.
   const sdl::TDriverChoice choice = sdl::ChooseVideoDrivers(
       {SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"), SDL_getenv("XDG_RUNTIME_DIR")});
-  std::string failure = choice.Reason;
+  std::string failure = choice.Reason, display;
   for (const sdl::TDriverAttempt& attempt : choice.Attempts) {
     const bool x11 = attempt.Driver == "x11";
     if (x11) {
@@ -110,6 +125,7 @@ bool TSdlBackend::InitVideo() {
     if (!attempt.Chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, attempt.Driver.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
       failure.clear();
+      display = attempt.Display;
       break;
     }
     failure = x11 || attempt.Driver == "wayland" ? "the display " + attempt.Display + " does not answer"
@@ -121,6 +137,7 @@ bool TSdlBackend::InitVideo() {
   }
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) sdl::HandleXErrors();
   FWayland = SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+  if (FWayland && !FConnection.Attach(display.empty() ? "wayland-0" : display)) return false;
   // The X key events carry the modifier state that tells AltGr from Alt.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeType = SDL_RegisterEvents(1);
@@ -132,6 +149,13 @@ bool TSdlBackend::InitVideo() {
 bool TSdlBackend::Show(TForm& form) {
   TMaskedFaults masked;
   if (!InitVideo()) return Fail("cannot open a window");
+  // SDL would wait for ever for the first configure of a window on a
+  // compositor that is gone.
+  if (const std::string failure = FConnection.Failure(); !failure.empty()) {
+    FLost = true;
+    rtl::Complain(failure);
+    return false;
+  }
 
   int x = form.Left, y = form.Top;
   SDL_Rect usable;
@@ -168,39 +192,98 @@ bool TSdlBackend::Show(TForm& form) {
 // its event loop, and the system releases the window with the connection.
 void TSdlBackend::Hide(TForm&) {
   FCloseAsked = true;
-  if (FWindow != nullptr) SDL_HideWindow(FWindow);
+  FConnection.Release();
+  if (FWindow != nullptr && !FLost) SDL_HideWindow(FWindow);
   FForm = nullptr;
 }
+
+namespace {
+
+// How often a held key is looked at, in ms: finer than any key repeat.
+constexpr int KeyRepeatCheck = 10;
+
+// What is left of `timeout` ms (-1: no limit) begun at `start`.
+int Remaining(int timeout, Uint32 start) {
+  if (timeout < 0) return -1;
+  const Uint32 spent = SDL_GetTicks() - start;
+  return spent >= static_cast<Uint32>(timeout) ? 0 : timeout - static_cast<int>(spent);
+}
+
+}  // namespace
 
 TEvent TSdlBackend::WaitEvent(int timeout) {
   TMaskedFaults masked;
   const Uint32 start = SDL_GetTicks();
   while (FEvents.empty()) {
     SDL_Event event;
-    int got = 0;
-    if (timeout < 0) {
-      got = SDL_WaitEvent(&event);
-      if (got == 0) {
-        TEvent lost;
-        lost.Kind = TEvent::TKind::Lost;
-        lost.Reason = std::string("lost the window's events: ") + SDL_GetError();
-        return lost;
-      }
-    } else {
-      const Uint32 spent = SDL_GetTicks() - start;
-      const int left = spent >= static_cast<Uint32>(timeout) ? 0 : timeout - static_cast<int>(spent);
-      got = left == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, left);
-      if (got == 0) return {};
-    }
-    if (FWakeType != 0 && event.type == FWakeType) return {};
+    if (!NextEvent(event, Remaining(timeout, start), true)) break;
     Translate(event);
   }
+  if (FEvents.empty()) return {};
   TEvent event = std::move(FEvents.front());
   FEvents.pop_front();
   return event;
 }
 
+bool TSdlBackend::NextEvent(SDL_Event& event, int timeout, bool wakeable) {
+  if (FLost) return false;
+  if (FConnection.Attached()) return NextWaylandEvent(event, timeout, wakeable);
+  for (;;) {
+    int got = 0;
+    if (timeout < 0) {
+      got = SDL_WaitEvent(&event);
+      if (got == 0) {
+        FLost = true;
+        TEvent lost;
+        lost.Kind = TEvent::TKind::Lost;
+        lost.Reason = std::string("lost the window's events: ") + SDL_GetError();
+        Report(std::move(lost));
+        return false;
+      }
+    } else {
+      got = timeout == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+      if (got == 0) return false;
+    }
+    if (FWakeType == 0 || event.type != FWakeType) return true;
+    // The application's wake-ups wait until the box is gone.
+    if (wakeable) return false;
+  }
+}
+
+bool TSdlBackend::NextWaylandEvent(SDL_Event& event, int timeout, bool wakeable) {
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    if (LostWayland()) return false;
+    if (SDL_PollEvent(&event) != 0) return true;
+    int left = Remaining(timeout, start);
+    if (left == 0) return false;
+    // SDL repeats a held key itself, when it pumps: while one is down, it
+    // pumps often enough.
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    if (std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; }))
+      left = left < 0 ? KeyRepeatCheck : std::min(left, KeyRepeatCheck);
+    if (FConnection.Wait(left, wakeable)) return false;
+  }
+}
+
+bool TSdlBackend::LostWayland() {
+  if (FLost) return true;
+  const std::string failure = FConnection.Failure();
+  if (failure.empty()) return false;
+  FLost = true;
+  TEvent lost;
+  lost.Kind = TEvent::TKind::Lost;
+  lost.Reason = failure;
+  Report(std::move(lost));
+  return true;
+}
+
 void TSdlBackend::Wake() {
+  if (FConnection.Attached()) {
+    FConnection.Wake();
+    return;
+  }
   if (FWakeType == 0) return;
   SDL_Event event{};
   event.type = FWakeType;
@@ -219,7 +302,8 @@ void TSdlBackend::Translate(const SDL_Event& event) {
   const Uint32 id = FWindow != nullptr ? SDL_GetWindowID(FWindow) : 0;
   switch (event.type) {
     case SDL_QUIT:
-      CloseAsked();
+      // SDL says so, too, when the compositor has gone.
+      if (!LostWayland()) CloseAsked();
       break;
     case SDL_WINDOWEVENT:
       HostWindowEvent(event.window);
@@ -266,7 +350,7 @@ void TSdlBackend::ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& b
 }
 
 void TSdlBackend::Present(TForm& form) {
-  if (FWindow == nullptr || &form != FForm) return;
+  if (FWindow == nullptr || &form != FForm || FLost) return;
   TMaskedFaults masked;
   std::vector<sdl::TBitmapWindow::TPart> parts;
   for (const TImage* image : form.Images())
@@ -288,24 +372,18 @@ double TSdlBackend::ScreenPixelsPerInch() {
 
 bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) {
   TMaskedFaults masked;
-  if (FCloseAsked || !InitVideo()) return false;
+  if (FCloseAsked || FLost || !InitVideo()) return false;
   TErrorBox box(text, pixelsPerInch);
   if (!sdl::ShowModalBox(*this, FWindow, caption, box, Scale())) return false;
   FKeys.Forget();
-  if (FWindow != nullptr && !FCloseAsked) {
+  if (FWindow != nullptr && !FCloseAsked && !FLost) {
     SDL_RaiseWindow(FWindow);
     SDL_SetWindowInputFocus(FWindow);
   }
   return true;
 }
 
-bool TSdlBackend::WaitEvent(SDL_Event& event) {
-  for (;;) {
-    if (SDL_WaitEvent(&event) == 0) return false;
-    // The application's wake-ups wait until the box is gone.
-    if (FWakeType == 0 || event.type != FWakeType) return true;
-  }
-}
+bool TSdlBackend::WaitEvent(SDL_Event& event) { return NextEvent(event, -1, false); }
 
 // The form's window while the box is up, and always: it repaints, and its
 // close is the application's to handle.

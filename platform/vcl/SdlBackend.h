@@ -28,7 +28,12 @@
 //    sdl/OutputScale.h): the form's pixels are then the buffer's, its
 //    window's size and the pointer are in logical pixels (Input.h's PixelAt).
 //  - The program's icon on its window (sdl/WindowIcon.h).
-//  - Wakes its wait from another thread with an event of its own.
+//  - Wakes its wait from another thread with an event of its own (on
+//    Wayland, an eventfd of its own).
+//  - Reports a display that went away (Lost). On Wayland it waits on the
+//    compositor's connection itself (sdl/Wayland.h): SDL and libdecor would
+//    spin on a connection that failed with events queued, and SDL reports
+//    the failure as the user's close.
 // What it does not do:
 //  - Decide anything: what counts as a click or a key, when input is taken
 //    and what a close drops are the application's (Forms.h).

@@ -10,6 +10,7 @@
 #   start_weston [SCALE]           weston on it; sets weston_window, weston_scale
 #   start_wayland_client CMD...    CMD as a Wayland client (DISPLAY unset); sets
 #                                  viewer_pid and its console files out, errors
+#   client_status SECONDS          waits for it to end; sets its exit code, status
 #   wayland_geometry TITLE         "X Y WIDTH HEIGHT" of the window's content,
 #                                  in output pixels, once it is on screen
 #   wayland_click X Y [BUTTON]     a click at pixel X, Y of that content
@@ -54,7 +55,9 @@ weston_scene() {
 # until its shell has drawn the background.
 start_weston() {
   weston_scale=${1:-1}
-  mkdir -m 0700 "$work/xdg" || abort "cannot make a runtime folder"
+  # Started again after a weston that was killed: its socket stays behind.
+  [[ -d $work/xdg ]] || mkdir -m 0700 "$work/xdg" || abort "cannot make a runtime folder"
+  rm -f "$work/xdg/$wayland_socket" "$work/xdg/$wayland_socket.lock"
   cat >"$work/weston.ini" <<'INI'
 [core]
 idle-time=0
@@ -88,6 +91,15 @@ start_wayland_client() {
   out="$work/out" errors="$work/errors"
   env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY=$wayland_socket "$@" >"$out" 2>"$errors" &
   viewer_pid=$!
+}
+
+# Waits at most $1 seconds for the client started last to end, and sets
+# `status` to its exit code; fails, leaving it running, when it does not end.
+client_status() {
+  wait_for "$1" ended || return 1
+  wait "$viewer_pid"  # it has ended: this only collects its status
+  status=$?
+  viewer_pid=""
 }
 
 # weston-debug's line "position: (X1, Y1) -> (X2, Y2)" of the top-level
