@@ -51,6 +51,10 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   bool InitVideo();
   // Buffer pixels per logical pixel of the output the windows show on.
   int Scale();
+  // Buffer pixels per logical pixel of what is drawn at `pixelsPerInch`: on
+  // Wayland the form and its boxes are drawn at the scale of the output they
+  // were last scaled for, which the window may have left a moment ago.
+  int ScaleOf(int pixelsPerInch) const { return FWayland ? std::max(1, pixelsPerInch / DesignPixelsPerInch) : 1; }
   // The next SDL event, waiting for at most `timeout` ms (-1: no limit).
   // False when the time ran out, a wakeable wait was woken, or the display
   // went away (the Lost event then waits in FEvents).
@@ -163,7 +167,7 @@ bool TSdlBackend::Show(TForm& form) {
   // A window that is not resizable gets no maximise button from the window
   // manager. On a scaled output the form's pixels are the buffer's, and the
   // window's size is in logical pixels.
-  const int scale = Scale();
+  const int scale = ScaleOf(form.PixelsPerInch);
   FWindow = SDL_CreateWindow(form.Caption.c_str(), x, y, sdl::LogicalSize(form.ClientWidth, scale),
                              sdl::LogicalSize(form.ClientHeight, scale), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (FWindow == nullptr || !FShown.Attach(FWindow)) {
@@ -343,8 +347,9 @@ void TSdlBackend::ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& b
   if (button.button != SDL_BUTTON_LEFT) return;
   TEvent event;
   event.Kind = kind;
-  event.X = PixelAt(button.x, Scale());
-  event.Y = PixelAt(button.y, Scale());
+  const int scale = ScaleOf(FForm != nullptr ? FForm->PixelsPerInch : DesignPixelsPerInch);
+  event.X = PixelAt(button.x, scale);
+  event.Y = PixelAt(button.y, scale);
   event.Count = kind == TEvent::TKind::Press ? button.clicks : 0;
   Report(std::move(event));
 }
@@ -352,6 +357,12 @@ void TSdlBackend::ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& b
 void TSdlBackend::Present(TForm& form) {
   if (FWindow == nullptr || &form != FForm || FLost) return;
   TMaskedFaults masked;
+  // A rescaled form may have another client size: the window takes it.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(FWindow, &width, &height);
+  const int scale = ScaleOf(form.PixelsPerInch), logicalWidth = sdl::LogicalSize(form.ClientWidth, scale),
+            logicalHeight = sdl::LogicalSize(form.ClientHeight, scale);
+  if (width != logicalWidth || height != logicalHeight) SDL_SetWindowSize(FWindow, logicalWidth, logicalHeight);
   std::vector<sdl::TBitmapWindow::TPart> parts;
   for (const TImage* image : form.Images())
     if (const TRect part = image->VisiblePart(); !part.IsEmpty()) parts.push_back({image->Picture(), part});
@@ -374,7 +385,7 @@ bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& te
   TMaskedFaults masked;
   if (FCloseAsked || FLost || !InitVideo()) return false;
   TErrorBox box(text, pixelsPerInch);
-  if (!sdl::ShowModalBox(*this, FWindow, caption, box, Scale())) return false;
+  if (!sdl::ShowModalBox(*this, FWindow, caption, box, ScaleOf(pixelsPerInch))) return false;
   FKeys.Forget();
   if (FWindow != nullptr && !FCloseAsked && !FLost) {
     SDL_RaiseWindow(FWindow);
@@ -390,8 +401,29 @@ bool TSdlBackend::WaitEvent(SDL_Event& event) { return NextEvent(event, -1, fals
 void TSdlBackend::HostWindowEvent(const SDL_WindowEvent& event) {
   if (FWindow == nullptr || event.windowID != SDL_GetWindowID(FWindow)) return;
   if (event.event == SDL_WINDOWEVENT_CLOSE) CloseAsked();
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) FollowScale();
   if ((event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) && FForm != nullptr)
     Present(*FForm);
+}
+
+// On Wayland a window shows at the scale of the outputs it is on (the
+// highest, where it lies on several): it opens on the output the compositor
+// chooses, which the scale learnt at the start may not be, and the user may
+// move it to another. The form then follows, as it would on a monitor of
+// another DPI.
+void TSdlBackend::FollowScale() {
+  if (!FWayland || FWindow == nullptr) return;
+  int width = 0, height = 0, pixels = 0, rows = 0;
+  SDL_GetWindowSize(FWindow, &width, &height);
+  SDL_GetWindowSizeInPixels(FWindow, &pixels, &rows);
+  if (width <= 0 || pixels < width) return;
+  const int scale = pixels / width;
+  if (scale == Scale()) return;
+  FScale = scale;
+  TEvent rescale;
+  rescale.Kind = TEvent::TKind::Rescale;
+  rescale.PixelsPerInch = static_cast<double>(DesignPixelsPerInch) * scale;
+  Report(std::move(rescale));
 }
 
 }  // namespace
