@@ -324,8 +324,10 @@ void TSdlBackend::Translate(const SDL_Event& event) {
       if (event.button.windowID == id) ReportButton(TEvent::TKind::Release, event.button);
       break;
     case SDL_KEYDOWN:
-      if (event.key.windowID == id)
-        if (TEvent key; FKeys.KeyDown(event.key, key.Stroke)) {
+      // On Wayland keys without a window are the form's too: they come from
+      // a title bar libdecor draws for it (sdl/Keys.h).
+      if (event.key.windowID == id || (FWayland && event.key.windowID == 0))
+        if (TEvent key; FKeys.KeyDown(event.key, key.Stroke, event.key.windowID == id)) {
           key.Kind = TEvent::TKind::Key;
           Report(std::move(key));
         }

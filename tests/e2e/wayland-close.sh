@@ -47,7 +47,7 @@ if client_status 10; then
   pass "the close button ends the program $((($(now_us) - since) / 1000)) ms after its click"
   check "exit code 0" "exit code $status, $(cat "$errors")" test "$status" -eq 0
 else
-  fail "the program still runs 10 s after a click on its close button, with $(reports) of $((1 + keys + clicks)) drawings made"
+  abort "the program still runs 10 s after a click on its close button, with $(reports) of $((1 + keys + clicks)) drawings made"
 fi
 n=$(reports)
 check "the input waiting at the close was dropped: $n drawing(s) of $((1 + keys + clicks)), $drawn when the close came" \

@@ -4,8 +4,8 @@
 # on X11 (scale 2 is 192 pixels per inch, 1204 × 802 buffer pixels in a
 # window of 602 × 401 logical ones), drawn at the output's pixels. Checks the
 # reports byte for byte, the picture's pixels, clicks and keys that count and
-# ones that do not, the title bar, closing by its close button (exit code 0)
-# and the error box of a failed report. Prints one line per check; exits
+# ones that do not, the title bar, keys after a click on it, closing by its
+# close button (exit code 0) and the error box of a failed report. Prints one line per check; exits
 # non-zero on any failure.
 #
 # usage: wayland-viewer.sh SCALE path/to/lensview
@@ -116,6 +116,19 @@ for what in "key Tab" "click on the strip right of the image" "click on the stri
   expect_report "$n" "$d"
   sleep 0.3  # a quiet period, in which a surplus report would arrive
   check "$what does nothing" "$(($(wc -l <"$out") / 3 - n)) report(s) too many" test "$(wc -l <"$out")" -eq $((n * 3))
+done
+
+# A click on the title bar: weston 10 gives the keyboard to the bar libdecor
+# draws, a surface SDL does not know. Keys still count, those that type a
+# character too.
+wayland_show_title_bar "$title" >/dev/null
+read -r wx wy _ <<<"$wayland_window"
+xdotool mousemove --window "$weston_window" $((wx + w / 2)) $((wy - 12 * scale)) click 1
+xdotool mousemove --window "$weston_window" 0 0
+for key in b 1 Return; do
+  wayland_key "$key"
+  n=$((reports + 1))
+  expect_report "$n" $((300 - 30 * ((n - 1) % 11)))
 done
 
 check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
