@@ -141,6 +141,11 @@ bool TSdlBackend::InitVideo() {
   }
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) sdl::HandleXErrors();
   FWayland = SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+  // SDL's Wayland windows are all OpenGL windows: each loads EGL and Mesa
+  // when it is made and unloads them when it goes, unless they stay loaded.
+  // Loading them is most of the start's time (the probes for the output's
+  // scale and the connection each paid for it again).
+  if (FWayland && SDL_GL_LoadLibrary(nullptr) != 0) return false;
   if (FWayland && !FConnection.Attach(display.empty() ? "wayland-0" : display)) return false;
   // The X key events carry the modifier state that tells AltGr from Alt.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
