@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The compositor going away under the viewer, a native Wayland client of a
 # nested weston whose output has the given scale: weston ended by SIGTERM
-# (the session's end) while the viewer waits, and killed by SIGKILL (a crash)
-# while a burst of keys streams in and the viewer draws. Each time the
+# (the session's end) while the viewer waits, killed by SIGKILL (a crash)
+# while a burst of keys streams in and the viewer draws, stopped in such a
+# burst and then killed, and ended while an error box is up. Each time the
 # viewer says so in its own words and ends with exit code 1, as when the X
 # server goes away; it never spins on the dead connection, and the reports it
 # wrote are whole and in the cycle's order. Prints one line per check, with
@@ -28,9 +29,10 @@ start() {
   wait_for 10 eval '(($(reports) >= 2))' || abort "a click on the picture drew nothing: $(cat "$errors")"
 }
 
-# Ends weston with signal $2 and checks how the viewer takes it.
+# Ends weston with signal $2 and checks how the viewer takes it; $3 is
+# what the viewer wrote on standard error before.
 lose() {
-  local label=$1 signal=$2 since
+  local label=$1 signal=$2 before=${3-} since
   # Its end is expected: bash need not report it.
   disown "$weston_pid"
   kill "-$signal" "$weston_pid"
@@ -39,7 +41,7 @@ lose() {
     local took=$((($(now_us) - since) / 1000))
     check "$label: exit code 1, $took ms after the signal" "exit code $status" test "$status" -eq 1
     check "$label: says so on standard error, and nothing else" "$(cat -A "$errors")" \
-      test "$(cat "$errors")" = "$message"$'\r'
+      test "$(cat "$errors")" = "$before$message"$'\r'
   else
     fail "$label: the viewer still runs 10 s after the signal, $(ps -o pcpu=,rss= -p "$viewer_pid") (CPU %, KiB)"
     end_processes "$viewer_pid"
@@ -47,6 +49,7 @@ lose() {
   fi
   # The next weston takes the same socket, which this one removes as it ends.
   wait_for 10 eval '! kill -0 "$weston_pid" 2>/dev/null' || abort "weston still runs 10 s after SIG$signal"
+  [[ -f $out ]] || return 0
   local n
   n=$(reports)
   cycle_reports "$n" >"$work/cycle"
@@ -87,5 +90,14 @@ settled() {
 wait_for 10 eval 'sleep 0.2; settled' || fail "the viewer kept drawing while weston was stopped"
 lose "weston stopped in a burst of keys, then killed (SIGKILL)" KILL
 end_processes "$burst"
+
+# An error box up, before the window: its own wait sees the loss too. The
+# first report fails on a pipe whose reader is gone.
+start_weston "$scale"
+viewer=(env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY="$wayland_socket" "$viewer")
+start_failing_viewer
+wayland_find Lensview || abort "no error box: $(cat "$errors")"
+out=/dev/null  # its reports went nowhere
+lose "weston ended (SIGTERM) with an error box up" TERM $'I/O error 32.\r\n'
 
 finish
