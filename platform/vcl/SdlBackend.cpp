@@ -62,6 +62,8 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   bool NextWaylandEvent(SDL_Event& event, int timeout, bool wakeable);
   // True, with the Lost event reported, when the Wayland connection is gone.
   bool LostWayland();
+  // Reports that the display went away, once; nothing of SDL's runs after.
+  void ReportLost(std::string reason);
   // Turns one SDL event into what the application is told, if anything.
   void Translate(const SDL_Event& event);
   void Report(TEvent event) { FEvents.push_back(std::move(event)); }
@@ -142,9 +144,9 @@ bool TSdlBackend::InitVideo() {
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) sdl::HandleXErrors();
   FWayland = SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
   // SDL's Wayland windows are all OpenGL windows: each loads EGL and Mesa
-  // when it is made and unloads them when it goes, unless they stay loaded.
-  // Loading them is most of the start's time (the probes for the output's
-  // scale and the connection each paid for it again).
+  // when it is made and unloads them when it goes. They stay loaded, so the
+  // hidden probes (the output's scale, the connection) and the form's window
+  // load them once.
   if (FWayland && SDL_GL_LoadLibrary(nullptr) != 0) return false;
   if (FWayland && !FConnection.Attach(display.empty() ? "wayland-0" : display)) return false;
   // The X key events carry the modifier state that tells AltGr from Alt.
@@ -242,11 +244,7 @@ bool TSdlBackend::NextEvent(SDL_Event& event, int timeout, bool wakeable) {
     if (timeout < 0) {
       got = SDL_WaitEvent(&event);
       if (got == 0) {
-        FLost = true;
-        TEvent lost;
-        lost.Kind = TEvent::TKind::Lost;
-        lost.Reason = std::string("lost the window's events: ") + SDL_GetError();
-        Report(std::move(lost));
+        ReportLost(std::string("lost the window's events: ") + SDL_GetError());
         return false;
       }
     } else {
@@ -278,14 +276,19 @@ bool TSdlBackend::NextWaylandEvent(SDL_Event& event, int timeout, bool wakeable)
 
 bool TSdlBackend::LostWayland() {
   if (FLost) return true;
-  const std::string failure = FConnection.Failure();
+  std::string failure = FConnection.Failure();
   if (failure.empty()) return false;
+  ReportLost(std::move(failure));
+  return true;
+}
+
+void TSdlBackend::ReportLost(std::string reason) {
+  if (FLost) return;
   FLost = true;
   TEvent lost;
   lost.Kind = TEvent::TKind::Lost;
-  lost.Reason = failure;
+  lost.Reason = std::move(reason);
   Report(std::move(lost));
-  return true;
 }
 
 void TSdlBackend::Wake() {
