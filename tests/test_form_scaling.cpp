@@ -74,13 +74,49 @@ TEST(ScaleToScreen, ScalesEverySizeAndPositionByTheScreensPixelsPerInch) {
   }
 }
 
-TEST(ScaleToScreen, LeavesTheBitmapOfACanvasInUse) {
-  TDesignedForm form;
-  form.Image1.Canvas();
-  form.ScaleToScreen(144);
-  EXPECT_EQ(form.Image1.Width, 600);
-  EXPECT_EQ(form.Image1.Picture()->Width(), 600);
-  EXPECT_EQ(form.Image1.Left, 15);
+// A drawing made before a rescale stays as it was, pixel for pixel, about
+// the image's centre: in a larger image with white around it, in a smaller
+// one cut at its edges. Marks at its centre and corners show where it went.
+TEST(ScaleToScreen, ABitmapInUseTakesTheNewSizeWithItsDrawingAboutTheCentre) {
+  const struct {
+    int from, to;
+  } cases[] = {{96, 144}, {144, 96}, {96, 192}, {192, 96}, {96, 97}, {120, 144}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+    TDesignedForm form;
+    form.ScaleToScreen(c.from);
+    TCanvas& canvas = form.Image1.Canvas();
+    const int w = form.Image1.Width, h = form.Image1.Height;
+    canvas.FillRect({0, 0, w, h});
+    canvas.SetPixel(w / 2, h / 2, clRed);
+    canvas.SetPixel(0, 0, clLime);
+    canvas.SetPixel(w - 1, h - 1, clBlack);
+    form.ScaleToScreen(c.to);
+    TDesignedForm startUp;
+    startUp.ScaleToScreen(c.to);
+    const int nw = startUp.Image1.Width, nh = startUp.Image1.Height;
+    EXPECT_EQ(form.Image1.Width, nw);
+    EXPECT_EQ(form.Image1.Height, nh);
+    EXPECT_EQ(form.Image1.Left, startUp.Image1.Left);
+    ASSERT_EQ(&form.Image1.Canvas(), &canvas);
+    const TBitmap& picture = *form.Image1.Picture();
+    ASSERT_EQ(picture.Width(), nw);
+    ASSERT_EQ(picture.Height(), nh);
+    EXPECT_EQ(picture.At(nw / 2, nh / 2), clRed);
+    const int dx = nw / 2 - w / 2, dy = nh / 2 - h / 2;
+    EXPECT_EQ(canvas.Pixel(dx, dy), dx >= 0 && dy >= 0 ? clLime : clNone);
+    EXPECT_EQ(canvas.Pixel(dx + w - 1, dy + h - 1), dx + w <= nw && dy + h <= nh ? clBlack : clNone);
+    // Where the image grew, white, as a new bitmap starts.
+    if (dx > 0) {
+      EXPECT_EQ(picture.At(dx - 1, nh / 2), clWhite);
+    }
+    if (dy > 0) {
+      EXPECT_EQ(picture.At(nw / 2, nh - 1), clWhite);
+    }
+    // The canvas draws on the new size.
+    canvas.SetPixel(nw - 1, nh - 1, clYellow);
+    EXPECT_EQ(picture.At(nw - 1, nh - 1), clYellow);
+  }
 }
 
 // A window moved between monitors of other DPIs is scaled again each time:
@@ -100,7 +136,6 @@ TEST(ScaleToScreen, RescalesFromTheDesignSoEveryDpiGivesItsStartUpSizes) {
       form.ScaleToScreen(journey.front());
       // The viewer draws in its create event, at the DPI it started at.
       if (drawn) form.Image1.Canvas();
-      const int drawnWidth = form.Image1.Width, drawnHeight = form.Image1.Height;
       for (const int ppi : journey) {
         SCOPED_TRACE(testing::Message() << "from " << journey.front() << " to " << ppi
                                         << (drawn ? ", drawn" : ", not drawn"));
@@ -114,16 +149,13 @@ TEST(ScaleToScreen, RescalesFromTheDesignSoEveryDpiGivesItsStartUpSizes) {
         EXPECT_EQ(form.ClientHeight, startUp.ClientHeight);
         EXPECT_EQ(form.Image1.Left, startUp.Image1.Left);
         EXPECT_EQ(form.Image1.Top, startUp.Image1.Top);
+        EXPECT_EQ(form.Image1.Width, startUp.Image1.Width);
+        EXPECT_EQ(form.Image1.Height, startUp.Image1.Height);
         if (drawn) {
-          // The drawing keeps the size its canvas first took.
-          EXPECT_EQ(form.Image1.Width, drawnWidth);
-          EXPECT_EQ(form.Image1.Height, drawnHeight);
+          // The picture follows the image.
           ASSERT_NE(form.Image1.Picture(), nullptr);
-          EXPECT_EQ(form.Image1.Picture()->Width(), drawnWidth);
-          EXPECT_EQ(form.Image1.Picture()->Height(), drawnHeight);
-        } else {
-          EXPECT_EQ(form.Image1.Width, startUp.Image1.Width);
-          EXPECT_EQ(form.Image1.Height, startUp.Image1.Height);
+          EXPECT_EQ(form.Image1.Picture()->Width(), startUp.Image1.Width);
+          EXPECT_EQ(form.Image1.Picture()->Height(), startUp.Image1.Height);
         }
       }
     }

@@ -120,8 +120,9 @@ TEST(Win32Backend, TakesTheSuggestedRectangleAndScalesTheFormAgainOnADpiChange) 
     EXPECT_EQ(s.client.right, s.clientWidth);
     EXPECT_EQ(s.client.bottom, s.clientHeight);
     EXPECT_EQ(s.imageLeft, vcl::MulDiv(1, s.ppi, 96));
-    // The drawing stays as it is: drawn once, at its first size.
-    EXPECT_EQ(s.bitmapWidth, 600);
+    // The drawing is not made again: drawn once, its bitmap at the image's
+    // new size (the drawing about its centre).
+    EXPECT_EQ(s.bitmapWidth, vcl::MulDiv(600, s.ppi, 96));
     EXPECT_EQ(s.drawings, 1);
   }
 }

@@ -57,6 +57,24 @@ void TImage::Click() {
   if (OnClick) Application->Dispatch([this] { OnClick(this); });
 }
 
+void TImage::Rescale(const TRect& bounds) {
+  Left = bounds.Left;
+  Top = bounds.Top;
+  Width = bounds.Width();
+  Height = bounds.Height();
+  if (!FBitmap || (FBitmap->Width() == Width && FBitmap->Height() == Height)) return;
+  // The centre is the pixel a drawing of the control's size finds at half
+  // its width and height, rounded down.
+  const TBitmap& drawn = *FBitmap;
+  TBitmap resized(Width, Height, clWhite);
+  const int dx = Width / 2 - drawn.Width() / 2, dy = Height / 2 - drawn.Height() / 2;
+  const TRect kept = resized.Bounds().Intersect(drawn.Bounds().MovedTo(dx, dy));
+  for (int y = kept.Top; y < kept.Bottom; ++y)
+    std::copy(drawn.Row(y - dy) + (kept.Left - dx), drawn.Row(y - dy) + (kept.Right - dx), resized.Row(y) + kept.Left);
+  // The canvas draws on the same bitmap object, now of the new size.
+  *FBitmap = std::move(resized);
+}
+
 // -------------------------------------------------------------------- TForm
 
 TImage* TForm::ImageAt(int x, int y) const {
@@ -88,13 +106,9 @@ void TForm::ScaleToScreen(int screenPixelsPerInch) {
   ClientHeight = scaled(design.ClientHeight);
   // Images are registered by the form's constructor, before any scaling.
   for (std::size_t k = 0; k < FImages.size() && k < design.Images.size(); ++k) {
-    TImage& image = *FImages[k];
-    image.Left = scaled(design.Images[k].Left);
-    image.Top = scaled(design.Images[k].Top);
-    // The drawing on a canvas in use stays as it is, and the image at its size.
-    if (image.Picture() != nullptr) continue;
-    image.Width = scaled(design.Images[k].Width);
-    image.Height = scaled(design.Images[k].Height);
+    const TImageDesign& image = design.Images[k];
+    const int left = scaled(image.Left), top = scaled(image.Top);
+    FImages[k]->Rescale({left, top, left + scaled(image.Width), top + scaled(image.Height)});
   }
   PixelsPerInch = screenPixelsPerInch;
 }

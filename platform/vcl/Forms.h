@@ -63,6 +63,14 @@ class TImage : public TObject {
   // A completed left click over the image: runs OnClick.
   void Click();
 
+  // Takes the bounds a rescaled form gives it. A bitmap already drawn on
+  // takes the new size too, its drawing unchanged pixel for pixel and kept
+  // about the centre (cut where the image became smaller, white around it
+  // where larger): a picture drawn from the control's size, centred as the
+  // viewer's is, shows whole and sharp at once, and the next drawing fills
+  // the new size.
+  void Rescale(const TRect& bounds);
+
  private:
   std::unique_ptr<TBitmap> FBitmap;
   std::unique_ptr<TCanvas> FCanvas;
@@ -101,7 +109,8 @@ class TForm : public TObject {
   // one (a window moved to a monitor of another DPI) starts from them again,
   // so roundings never add up and a form back at a DPI has exactly the sizes
   // it had there before. An image whose canvas is already in use keeps its
-  // bitmap's size. TApplication::CreateForm calls it before the create event.
+  // drawing (TImage::Rescale). TApplication::CreateForm calls it before the
+  // create event.
   void ScaleToScreen(int screenPixelsPerInch);
   // The pixels per inch, at most `wanted`, at which the form's client area
   // as designed fits `area` (FittingPixelsPerInch of Screen.h).

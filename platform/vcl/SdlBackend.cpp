@@ -19,6 +19,7 @@
 #include "vcl/sdl/Keys.h"
 #include "vcl/sdl/ModalBox.h"
 #include "vcl/sdl/OutputScale.h"
+#include "vcl/sdl/Wayland.h"
 #include "vcl/sdl/WindowIcon.h"
 #include "vcl/sdl/X11.h"
 
@@ -53,20 +54,39 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   int Scale();
   // The usable part of the screen the windows show on, in buffer pixels.
   TRect UsableArea();
+  // Buffer pixels per logical pixel of what is drawn at `pixelsPerInch`: on
+  // Wayland the form and its boxes are drawn at the scale of the output they
+  // were last scaled for, which the window may have left a moment ago.
+  int ScaleOf(int pixelsPerInch) const { return FWayland ? std::max(1, pixelsPerInch / DesignPixelsPerInch) : 1; }
+  // The next SDL event, waiting for at most `timeout` ms (-1: no limit).
+  // False when the time ran out, a wakeable wait was woken, or the display
+  // went away (the Lost event then waits in FEvents).
+  bool NextEvent(SDL_Event& event, int timeout, bool wakeable);
+  bool NextWaylandEvent(SDL_Event& event, int timeout, bool wakeable);
+  // True, with the Lost event reported, when the Wayland connection is gone.
+  bool LostWayland();
+  // Reports that the display went away, once; nothing of SDL's runs after.
+  void ReportLost(std::string reason);
   // Turns one SDL event into what the application is told, if anything.
   void Translate(const SDL_Event& event);
   void Report(TEvent event) { FEvents.push_back(std::move(event)); }
   void ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& button);
   void CloseAsked();
+  // The output's scale, as the form's window now shows on it: a Rescale
+  // when it changed.
+  void FollowScale();
 
   // sdl::TModalHost, while an error box is up.
   bool WaitEvent(SDL_Event& event) override;
   void HostWindowEvent(const SDL_WindowEvent& event) override;
   void Quit() override { CloseAsked(); }
-  bool Closing() const override { return FCloseAsked; }
+  bool Closing() const override { return FCloseAsked || FLost; }
 
   bool FVideo = false;
   bool FWayland = false;
+  sdl::TWaylandConnection FConnection;
+  // The display went away: nothing of SDL's may run any more.
+  bool FLost = false;
   // 0 until learnt.
   int FScale = 0;
   // The event type that Wake pushes; 0 before the video starts.
@@ -103,7 +123,7 @@ bool TSdlBackend::InitVideo() {
   // one without a screen would run the window unseen.
   const sdl::TDriverChoice choice = sdl::ChooseVideoDrivers(
       {SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"), SDL_getenv("XDG_RUNTIME_DIR")});
-  std::string failure = choice.Reason;
+  std::string failure = choice.Reason, display;
   for (const sdl::TDriverAttempt& attempt : choice.Attempts) {
     const bool x11 = attempt.Driver == "x11";
     if (x11) {
@@ -114,6 +134,7 @@ bool TSdlBackend::InitVideo() {
     if (!attempt.Chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, attempt.Driver.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
       failure.clear();
+      display = attempt.Display;
       break;
     }
     failure = x11 || attempt.Driver == "wayland" ? "the display " + attempt.Display + " does not answer"
@@ -125,6 +146,12 @@ bool TSdlBackend::InitVideo() {
   }
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) sdl::HandleXErrors();
   FWayland = SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+  // SDL's Wayland windows are all OpenGL windows: each loads EGL and Mesa
+  // when it is made and unloads them when it goes. They stay loaded, so the
+  // hidden probes (the output's scale, the connection) and the form's window
+  // load them once.
+  if (FWayland && SDL_GL_LoadLibrary(nullptr) != 0) return false;
+  if (FWayland && !FConnection.Attach(display.empty() ? "wayland-0" : display)) return false;
   // The X key events carry the modifier state that tells AltGr from Alt.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeType = SDL_RegisterEvents(1);
@@ -136,6 +163,13 @@ bool TSdlBackend::InitVideo() {
 bool TSdlBackend::Show(TForm& form) {
   TMaskedFaults masked;
   if (!InitVideo()) return Fail("cannot open a window");
+  // SDL would wait for ever for the first configure of a window on a
+  // compositor that is gone.
+  if (const std::string failure = FConnection.Failure(); !failure.empty()) {
+    FLost = true;
+    rtl::Complain(failure);
+    return false;
+  }
 
   int x = form.Left, y = form.Top;
   SDL_Rect usable;
@@ -143,7 +177,7 @@ bool TSdlBackend::Show(TForm& form) {
   // A window that is not resizable gets no maximise button from the window
   // manager. On a scaled output the form's pixels are the buffer's, and the
   // window's size is in logical pixels.
-  const int scale = Scale();
+  const int scale = ScaleOf(form.PixelsPerInch);
   FWindow = SDL_CreateWindow(form.Caption.c_str(), x, y, sdl::LogicalSize(form.ClientWidth, scale),
                              sdl::LogicalSize(form.ClientHeight, scale), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (FWindow == nullptr || !FShown.Attach(FWindow)) {
@@ -172,39 +206,99 @@ bool TSdlBackend::Show(TForm& form) {
 // its event loop, and the system releases the window with the connection.
 void TSdlBackend::Hide(TForm&) {
   FCloseAsked = true;
-  if (FWindow != nullptr) SDL_HideWindow(FWindow);
+  FConnection.Release();
+  if (FWindow != nullptr && !FLost) SDL_HideWindow(FWindow);
   FForm = nullptr;
 }
+
+namespace {
+
+// How often a held key is looked at, in ms: finer than any key repeat.
+constexpr int KeyRepeatCheck = 10;
+
+// What is left of `timeout` ms (-1: no limit) begun at `start`.
+int Remaining(int timeout, Uint32 start) {
+  if (timeout < 0) return -1;
+  const Uint32 spent = SDL_GetTicks() - start;
+  return spent >= static_cast<Uint32>(timeout) ? 0 : timeout - static_cast<int>(spent);
+}
+
+}  // namespace
 
 TEvent TSdlBackend::WaitEvent(int timeout) {
   TMaskedFaults masked;
   const Uint32 start = SDL_GetTicks();
   while (FEvents.empty()) {
     SDL_Event event;
-    int got = 0;
-    if (timeout < 0) {
-      got = SDL_WaitEvent(&event);
-      if (got == 0) {
-        TEvent lost;
-        lost.Kind = TEvent::TKind::Lost;
-        lost.Reason = std::string("lost the window's events: ") + SDL_GetError();
-        return lost;
-      }
-    } else {
-      const Uint32 spent = SDL_GetTicks() - start;
-      const int left = spent >= static_cast<Uint32>(timeout) ? 0 : timeout - static_cast<int>(spent);
-      got = left == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, left);
-      if (got == 0) return {};
-    }
-    if (FWakeType != 0 && event.type == FWakeType) return {};
+    if (!NextEvent(event, Remaining(timeout, start), true)) break;
     Translate(event);
   }
+  if (FEvents.empty()) return {};
   TEvent event = std::move(FEvents.front());
   FEvents.pop_front();
   return event;
 }
 
+bool TSdlBackend::NextEvent(SDL_Event& event, int timeout, bool wakeable) {
+  if (FLost) return false;
+  if (FConnection.Attached()) return NextWaylandEvent(event, timeout, wakeable);
+  for (;;) {
+    int got = 0;
+    if (timeout < 0) {
+      got = SDL_WaitEvent(&event);
+      if (got == 0) {
+        ReportLost(std::string("lost the window's events: ") + SDL_GetError());
+        return false;
+      }
+    } else {
+      got = timeout == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+      if (got == 0) return false;
+    }
+    if (FWakeType == 0 || event.type != FWakeType) return true;
+    // The application's wake-ups wait until the box is gone.
+    if (wakeable) return false;
+  }
+}
+
+bool TSdlBackend::NextWaylandEvent(SDL_Event& event, int timeout, bool wakeable) {
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    if (LostWayland()) return false;
+    if (SDL_PollEvent(&event) != 0) return true;
+    int left = Remaining(timeout, start);
+    if (left == 0) return false;
+    // SDL repeats a held key itself, when it pumps: while one is down, it
+    // pumps often enough.
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    if (std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; }))
+      left = left < 0 ? KeyRepeatCheck : std::min(left, KeyRepeatCheck);
+    if (FConnection.Wait(left, wakeable)) return false;
+  }
+}
+
+bool TSdlBackend::LostWayland() {
+  if (FLost) return true;
+  std::string failure = FConnection.Failure();
+  if (failure.empty()) return false;
+  ReportLost(std::move(failure));
+  return true;
+}
+
+void TSdlBackend::ReportLost(std::string reason) {
+  if (FLost) return;
+  FLost = true;
+  TEvent lost;
+  lost.Kind = TEvent::TKind::Lost;
+  lost.Reason = std::move(reason);
+  Report(std::move(lost));
+}
+
 void TSdlBackend::Wake() {
+  if (FConnection.Attached()) {
+    FConnection.Wake();
+    return;
+  }
   if (FWakeType == 0) return;
   SDL_Event event{};
   event.type = FWakeType;
@@ -221,7 +315,8 @@ void TSdlBackend::Translate(const SDL_Event& event) {
   const Uint32 id = FWindow != nullptr ? SDL_GetWindowID(FWindow) : 0;
   switch (event.type) {
     case SDL_QUIT:
-      CloseAsked();
+      // SDL says so, too, when the compositor has gone.
+      if (!LostWayland()) CloseAsked();
       break;
     case SDL_WINDOWEVENT:
       HostWindowEvent(event.window);
@@ -238,8 +333,10 @@ void TSdlBackend::Translate(const SDL_Event& event) {
       if (event.button.windowID == id) ReportButton(TEvent::TKind::Release, event.button);
       break;
     case SDL_KEYDOWN:
-      if (event.key.windowID == id)
-        if (TEvent key; FKeys.KeyDown(event.key, key.Stroke)) {
+      // On Wayland keys without a window are the form's too: they come from
+      // a title bar libdecor draws for it (sdl/Keys.h).
+      if (event.key.windowID == id || (FWayland && event.key.windowID == 0))
+        if (TEvent key; FKeys.KeyDown(event.key, key.Stroke, event.key.windowID == id)) {
           key.Kind = TEvent::TKind::Key;
           Report(std::move(key));
         }
@@ -259,19 +356,20 @@ void TSdlBackend::Translate(const SDL_Event& event) {
 
 void TSdlBackend::ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& button) {
   if (button.button != SDL_BUTTON_LEFT) return;
-  Report(TEvent::Of(kind, PixelAt(button.x, Scale()), PixelAt(button.y, Scale()),
+  const int scale = ScaleOf(FForm != nullptr ? FForm->PixelsPerInch : DesignPixelsPerInch);
+  Report(TEvent::Of(kind, PixelAt(button.x, scale), PixelAt(button.y, scale),
                     kind == TEvent::TKind::Press ? button.clicks : 0));
 }
 
 void TSdlBackend::Present(TForm& form) {
-  if (FWindow == nullptr || &form != FForm) return;
+  if (FWindow == nullptr || &form != FForm || FLost) return;
   TMaskedFaults masked;
-  // The form was scaled again: the window takes its new size first.
-  const int scale = Scale(), width = sdl::LogicalSize(form.ClientWidth, scale),
-            height = sdl::LogicalSize(form.ClientHeight, scale);
-  int shownWidth = 0, shownHeight = 0;
-  SDL_GetWindowSize(FWindow, &shownWidth, &shownHeight);
-  if (shownWidth != width || shownHeight != height) SDL_SetWindowSize(FWindow, width, height);
+  // A rescaled form may have another client size: the window takes it.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(FWindow, &width, &height);
+  const int scale = ScaleOf(form.PixelsPerInch), logicalWidth = sdl::LogicalSize(form.ClientWidth, scale),
+            logicalHeight = sdl::LogicalSize(form.ClientHeight, scale);
+  if (width != logicalWidth || height != logicalHeight) SDL_SetWindowSize(FWindow, logicalWidth, logicalHeight);
   std::vector<sdl::TBitmapWindow::TPart> parts;
   for (const TImage* image : form.Images())
     if (const TRect part = image->VisiblePart(); !part.IsEmpty()) parts.push_back({image->Picture(), part});
@@ -316,34 +414,50 @@ double TSdlBackend::ScreenPixelsPerInch() {
 
 bool TSdlBackend::ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) {
   TMaskedFaults masked;
-  if (FCloseAsked || !InitVideo()) return false;
+  if (FCloseAsked || FLost || !InitVideo()) return false;
   // The box follows the form's pixels per inch as far as it fits the screen.
   const TRect area = UsableArea();
-  TErrorBox box(text, area.IsEmpty() ? pixelsPerInch : ErrorBoxPixelsPerInch(text, pixelsPerInch, area));
-  if (!sdl::ShowModalBox(*this, FWindow, caption, box, Scale())) return false;
+  const int boxPixelsPerInch = area.IsEmpty() ? pixelsPerInch : ErrorBoxPixelsPerInch(text, pixelsPerInch, area);
+  TErrorBox box(text, boxPixelsPerInch);
+  if (!sdl::ShowModalBox(*this, FWindow, caption, box, ScaleOf(boxPixelsPerInch))) return false;
   FKeys.Forget();
-  if (FWindow != nullptr && !FCloseAsked) {
+  if (FWindow != nullptr && !FCloseAsked && !FLost) {
     SDL_RaiseWindow(FWindow);
     SDL_SetWindowInputFocus(FWindow);
   }
   return true;
 }
 
-bool TSdlBackend::WaitEvent(SDL_Event& event) {
-  for (;;) {
-    if (SDL_WaitEvent(&event) == 0) return false;
-    // The application's wake-ups wait until the box is gone.
-    if (FWakeType == 0 || event.type != FWakeType) return true;
-  }
-}
+bool TSdlBackend::WaitEvent(SDL_Event& event) { return NextEvent(event, -1, false); }
 
 // The form's window while the box is up, and always: it repaints, and its
 // close is the application's to handle.
 void TSdlBackend::HostWindowEvent(const SDL_WindowEvent& event) {
   if (FWindow == nullptr || event.windowID != SDL_GetWindowID(FWindow)) return;
   if (event.event == SDL_WINDOWEVENT_CLOSE) CloseAsked();
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) FollowScale();
   if ((event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) && FForm != nullptr)
     Present(*FForm);
+}
+
+// On Wayland a window shows at the scale of the outputs it is on (the
+// highest, where it lies on several): it opens on the output the compositor
+// chooses, which the scale learnt at the start may not be, and the user may
+// move it to another. The form then follows, as it would on a monitor of
+// another DPI.
+void TSdlBackend::FollowScale() {
+  if (!FWayland || FWindow == nullptr) return;
+  int width = 0, height = 0, pixels = 0, rows = 0;
+  SDL_GetWindowSize(FWindow, &width, &height);
+  SDL_GetWindowSizeInPixels(FWindow, &pixels, &rows);
+  if (width <= 0 || pixels < width) return;
+  const int scale = pixels / width;
+  if (scale == Scale()) return;
+  FScale = scale;
+  TEvent rescale;
+  rescale.Kind = TEvent::TKind::Rescale;
+  rescale.PixelsPerInch = static_cast<double>(DesignPixelsPerInch) * scale;
+  Report(std::move(rescale));
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 //  - Reports the left button, key presses and the text they make, and the
 //    user's close: SDL's press count marks double clicks, X11's key state
 //    tells AltGr from Alt (sdl/Keys.h, sdl/X11.cpp); positions in the form's
-//    pixels. Auto-repeat counts, as it does on the desktop.
+//    pixels. Auto-repeat counts, as it does on the desktop. On Wayland keys
+//    that come with no window are the form's too (libdecor's title bar has
+//    them after a click on it).
 //  - Error boxes of its own: the portable box picture (ErrorBox.h) in a
 //    second window, centred over the form and kept on the screen, with a
 //    modal loop (sdl/ModalBox.h): the form still repaints and can be closed,
@@ -27,8 +29,15 @@
 //    or on Wayland from the output's scale (96 per logical pixel,
 //    sdl/OutputScale.h): the form's pixels are then the buffer's, its
 //    window's size and the pointer are in logical pixels (Input.h's PixelAt).
+//    A window that lands on, or is moved to, an output of another scale
+//    reports a Rescale, and takes the rescaled form's size.
 //  - The program's icon on its window (sdl/WindowIcon.h).
-//  - Wakes its wait from another thread with an event of its own.
+//  - Wakes its wait from another thread with an event of its own (on
+//    Wayland, an eventfd of its own).
+//  - Reports a display that went away (Lost). On Wayland it waits on the
+//    compositor's connection itself (sdl/Wayland.h): SDL and libdecor would
+//    spin on a connection that failed with events queued, and SDL reports
+//    the failure as the user's close.
 // What it does not do:
 //  - Decide anything: what counts as a click or a key, when input is taken
 //    and what a close drops are the application's (Forms.h).

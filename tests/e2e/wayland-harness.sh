@@ -34,7 +34,7 @@ took "client start to its first picture on weston" "$t0"
 w=$((602 * scale)) h=$((401 * scale))
 check "the client knew its $w × $h pixels before showing its window" "$(grep '^pixels' "$out")" \
   grep -qx "pixels $w $h" "$out"
-read -r _ _ gw gh <<<"$wayland_window"
+read -r _ _ gw gh _ <<<"$wayland_window"
 check "the window covers $w × $h output pixels" "$gw × $gh" test "$gw×$gh" = "$w×$h"
 
 shot() { wayland_screenshot "$work/shot.png" "$title" "$@"; }

@@ -6,12 +6,20 @@
 #
 # Source this file instead of lib.sh (it sources lib.sh, whose checks and
 # helpers stay available), then:
-#   start_xvfb_for_weston [SCALE]  a private X server big enough for the output
-#   start_weston [SCALE]           weston on it; sets weston_window, weston_scale
+#   start_xvfb_for_weston [SCALE [SCALE2]]  a private X server big enough for
+#                                  the output (the two outputs side by side)
+#   start_weston [SCALE [SCALE2]]  weston on it, with a second output of SCALE2
+#                                  right of the first; sets weston_window and
+#                                  weston_scale (the first output's), and the
+#                                  arrays weston_windows, weston_scales and
+#                                  weston_lefts (each output's left edge in
+#                                  logical pixels)
 #   start_wayland_client CMD...    CMD as a Wayland client (DISPLAY unset); sets
 #                                  viewer_pid and its console files out, errors
-#   wayland_geometry TITLE         "X Y WIDTH HEIGHT" of the window's content,
-#                                  in output pixels, once it is on screen
+#   client_status SECONDS          waits for it to end; sets its exit code, status
+#   wayland_geometry TITLE         "X Y WIDTH HEIGHT OUTPUT" of the window's
+#                                  content, in the pixels of the (first) output
+#                                  it shows on, once it is on screen
 #   wayland_click X Y [BUTTON]     a click at pixel X, Y of that content
 #   wayland_key KEY...             keys, as xdotool names them
 #   wayland_screenshot FILE [TITLE [ABOVE]]  the output, or the window's
@@ -19,6 +27,11 @@
 #   wayland_show_title_bar TITLE   passes the pointer over the title bar until
 #                                  it is on screen (see below)
 #   wayland_rgb FILE X Y           "R G B" of a pixel of a screenshot
+#   viewer_probes D SCALE          where the viewer's picture of distance D has
+#                                  which colour, at SCALE ("x,y=RRGGBB" ...)
+#   viewer_sharp FILE SCALE [D]    whether the outlines of the picture of
+#                                  distance D in the screenshot FILE are one
+#                                  pixel wide
 # Coordinates are output pixels: at scale 2 a window of 602 × 401 logical
 # pixels covers 1204 × 802 of them. Everything started here ends with the
 # script through lib.sh's cleanup, by process id: the client as the viewer,
@@ -37,10 +50,11 @@ weston_pid="" weston_window="" weston_scale=1
 weston_width=820 weston_height=620
 wayland_socket=lens-wayland
 
-# An X server whose screen holds weston's window at the given scale.
+# An X server whose screen holds weston's windows at the given scales.
 start_xvfb_for_weston() {
-  local scale=${1:-1}
-  start_xvfb -noreset -screen 0 "$((weston_width * scale))x$((weston_height * scale))x24"
+  local scale=${1:-1} second=${2:-0}
+  local height=$((weston_height * (scale > second ? scale : second)))
+  start_xvfb -noreset -screen 0 "$((weston_width * (scale + second)))x${height}x24"
 }
 
 # What weston-debug says about the scene: outputs, windows, positions. The
@@ -54,7 +68,10 @@ weston_scene() {
 # until its shell has drawn the background.
 start_weston() {
   weston_scale=${1:-1}
-  mkdir -m 0700 "$work/xdg" || abort "cannot make a runtime folder"
+  local second=${2:-0} outputs=(--scale="$weston_scale")
+  # Started again after a weston that was killed: its socket stays behind.
+  [[ -d $work/xdg ]] || mkdir -m 0700 "$work/xdg" || abort "cannot make a runtime folder"
+  rm -f "$work/xdg/$wayland_socket" "$work/xdg/$wayland_socket.lock"
   cat >"$work/weston.ini" <<'INI'
 [core]
 idle-time=0
@@ -69,15 +86,31 @@ focus-animation=none
 [keyboard]
 keymap_layout=us
 INI
+  weston_scales=("$weston_scale") weston_lefts=(0)
+  if ((second > 0)); then
+    # The X11 backend names its outputs screen0, screen1, ...
+    printf '[output]\nname=screen0\nscale=%s\n[output]\nname=screen1\nscale=%s\n' "$weston_scale" "$second" \
+      >>"$work/weston.ini"
+    outputs=(--output-count=2)
+    weston_scales+=("$second") weston_lefts+=("$weston_width")
+  fi
   XDG_RUNTIME_DIR="$work/xdg" weston --backend=x11-backend.so --use-pixman --socket=$wayland_socket \
-    --width=$weston_width --height=$weston_height --scale="$weston_scale" --config="$work/weston.ini" \
+    --width=$weston_width --height=$weston_height "${outputs[@]}" --config="$work/weston.ini" \
     --debug --log="$work/weston.log" 2>"$work/weston.err" &
   weston_pid=$!
   helpers+=("$weston_pid")
   wait_for 10 test -S "$work/xdg/$wayland_socket" \
     || abort "weston did not start: $(cat "$work/weston.err" "$work/weston.log")"
-  weston_window=$(xwininfo -root -children | awk '/"Weston Compositor/ {print $1; exit}')
-  [[ -n $weston_window ]] || abort "weston's X window is missing: $(cat "$work/weston.log")"
+  weston_windows=()
+  local k
+  for k in "${!weston_scales[@]}"; do
+    weston_windows+=("$(xwininfo -root -children | awk -v name="\"Weston Compositor - screen$k\"" 'index($0, name) {print $1; exit}')")
+    [[ -n ${weston_windows[k]} ]] || abort "weston's X window of output $k is missing: $(cat "$work/weston.log")"
+  done
+  weston_window=${weston_windows[0]}
+  # weston opens every output's window at the screen's corner: each goes
+  # where its output lies.
+  ((second > 0)) && xdotool windowmove "${weston_windows[1]}" "$((weston_width * weston_scale))" 0
   wait_for 10 eval 'weston_scene | grep -q "background for output"' \
     || abort "weston's shell drew no background: $(cat "$work/weston.log")"
 }
@@ -90,31 +123,46 @@ start_wayland_client() {
   viewer_pid=$!
 }
 
-# weston-debug's line "position: (X1, Y1) -> (X2, Y2)" of the top-level
-# window titled $1, in logical pixels, or nothing.
+# Waits at most $1 seconds for the client started last to end, and sets
+# `status` to its exit code; fails, leaving it running, when it does not end.
+client_status() {
+  wait_for "$1" ended || return 1
+  wait "$viewer_pid"  # it has ended: this only collects its status
+  status=$?
+  viewer_pid=""
+}
+
+# weston-debug's view of the top-level window titled $1: "X1 Y1 X2 Y2" (its
+# corners in logical pixels) and the numbers of the outputs it shows on, or
+# nothing.
 wayland_position() {
-  weston_scene | grep -A1 -F "top-level window '$1'" | grep -m1 -F position:
+  weston_scene | awk -v window="top-level window '$1'" '
+    index($0, window) { found = 1; next }
+    found && /position:/ { gsub(/[(),]|->/, " "); corners = $2 " " $3 " " $4 " " $5 }
+    found && /outputs:/ { sub(/.*outputs:/, ""); gsub(/\([^)]*\)|,/, " "); $1 = $1; print corners, $0; exit }'
 }
 
 # The content of the top-level window titled $1 (its surface, without the
-# title bar a client draws above it) in output pixels, once it is mapped.
-# Polls for at most 10 s, and gives up at once when the client has ended.
+# title bar a client draws above it) in the pixels of the first output it
+# shows on, and that output's number, once it is mapped. Polls for at most
+# 10 s, and gives up at once when the client has ended.
 wayland_geometry() {
   local title=$1 position
   mapped_or_ended() { position=$(wayland_position "$title"); [[ -n $position ]] || { [[ -n $viewer_pid ]] && ended; }; }
   wait_for 10 mapped_or_ended && [[ -n $position ]] \
     || { echo "no window titled \"$title\" on weston" >&2; return 1; }
-  echo "$position" \
-    | sed -E 's/.*\((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\).*/\1 \2 \3 \4/' \
-    | awk -v s="$weston_scale" '{print $1 * s, $2 * s, ($3 - $1) * s, ($4 - $2) * s}'
+  local x1 y1 x2 y2 k
+  read -r x1 y1 x2 y2 k _ <<<"$position"
+  local s=${weston_scales[k]} left=${weston_lefts[k]}
+  echo "$(((x1 - left) * s)) $((y1 * s)) $(((x2 - x1) * s)) $(((y2 - y1) * s)) $k"
 }
 
 # A click at pixel X, Y of the content of the window found last by
-# wayland_geometry (its geometry in $wayland_window: "X Y WIDTH HEIGHT").
+# wayland_find (its geometry in $wayland_window: "X Y WIDTH HEIGHT OUTPUT").
 wayland_click() {
-  local x=$1 y=$2 button=${3:-1} wx wy
-  read -r wx wy _ <<<"$wayland_window"
-  xdotool mousemove --window "$weston_window" $((wx + x)) $((wy + y)) click "$button"
+  local x=$1 y=$2 button=${3:-1} wx wy k
+  read -r wx wy _ _ k <<<"$wayland_window"
+  xdotool mousemove --window "${weston_windows[k]}" $((wx + x)) $((wy + y)) click "$button"
 }
 
 # Keys go to the X window under the pointer (the X server's focus follows
@@ -139,15 +187,53 @@ wayland_screenshot() {
     import -window "$weston_window" "$file"
     return
   fi
-  read -r x y w h <<<"$(wayland_geometry "$title")" || return 1
-  above=$((above * weston_scale))
-  import -window "$weston_window" -crop "${w}x$((h + above))+$x+$((y - above))" +repage "$file"
+  local k
+  read -r x y w h k <<<"$(wayland_geometry "$title")" || return 1
+  above=$((above * weston_scales[k]))
+  import -window "${weston_windows[k]}" -crop "${w}x$((h + above))+$x+$((y - above))" +repage "$file"
 }
 
 # The colour of pixel X, Y of the image FILE as "R G B", 0 to 255 each.
 wayland_rgb() {
   local at="p{$2,$3}"
   convert "$1" -format "%[fx:int(255*$at.r)] %[fx:int(255*$at.g)] %[fx:int(255*$at.b)]" info: 2>/dev/null
+}
+
+# The colours the viewer's picture of distance D has at a few points where the
+# geometry leaves no doubt, at output scale SCALE, as "x,y=RRGGBB" words in
+# the pixels of the window's content: the image is 600 × 400 per scale with
+# the drawing in its middle; its corners are white, the strips right of and
+# below it the form's grey.
+viewer_probes() {
+  local d=$1 s=$2
+  local iw=$((600 * s)) ih=$((400 * s)) ox=$((300 * (s - 1))) oy=$((200 * (s - 1)))
+  local red=FF0000 lime=00FF00 yellow=FFFF00 white=FFFFFF grey=F0F0F0
+  local list="$((ox + 425)),$((oy + 200))=$lime"
+  if ((d > 30)); then list+=" $((ox + 175)),$((oy + 200))=$red"; else list+=" $((ox + 175)),$((oy + 200))=$lime"; fi
+  if ((d >= 60 && d <= 240)); then
+    list+=" $((ox + $(python3 -c "print(300 + round((100**2 - 150**2) / (2 * $d)))"))),$((oy + 200))=$yellow"
+  elif ((d <= 30)); then
+    list+=" $((ox + 300 - d / 2)),$((oy + 200))=$yellow"
+  else
+    list+=" $((ox + 275)),$((oy + 200))=$white"
+  fi
+  list+=" 1,1=$white $((iw - 2)),1=$white 1,$((ih - 2))=$white $((iw - 2)),$((ih - 2))=$white"
+  list+=" $((iw + 1)),$((ih / 2))=$grey $((iw / 2)),$((ih + 1))=$grey"
+  echo "$list"
+}
+
+# One-pixel outlines stay one pixel wide at SCALE in the screenshot FILE of
+# the viewer's content, a drawing of distance D (300 by default; 60 or more,
+# where the smaller circle's left edge borders white): the left edge of the
+# red disc on its middle row is black for one pixel, then red. Prints what it
+# saw when they are not.
+viewer_sharp() {
+  local file=$1 s=$2 d=${3:-300} x format=""
+  local edge=$((300 * s - d / 2 - 100))
+  for x in -1 0 1 2; do format+="%[hex:p{$((edge + x)),$((200 * s))}] "; done
+  local edge
+  edge=$(convert "$file" -format "${format% }" info:)
+  [[ $edge == "FFFFFF 000000 FF0000 FF0000" ]] || { echo "$edge"; return 1; }
 }
 
 # True when pixel X, Y of the image FILE is dark, as title bars are.
@@ -164,18 +250,19 @@ wayland_dark() {
 # passes the pointer over the bar until the bar is on screen, for at most 5
 # tries, and leaves the pointer in the output's corner.
 wayland_show_title_bar() {
-  local x y w tries
-  read -r x y w _ <<<"$(wayland_geometry "$1")" || return 1
+  local x y w k tries
+  read -r x y w _ k <<<"$(wayland_geometry "$1")" || return 1
+  local output=${weston_windows[k]} scale=${weston_scales[k]}
   # The pointer in the bar's middle; its left end, clear of the pointer's
   # image, tells whether the bar is on screen.
-  local bar_y=$((y - 12 * weston_scale)) probe_x=$((x + 8 * weston_scale))
-  shown() { import -window "$weston_window" "$work/bar.png" && wayland_dark "$work/bar.png" $probe_x $bar_y; }
+  local bar_y=$((y - 12 * scale)) probe_x=$((x + 8 * scale))
+  shown() { import -window "$output" "$work/bar.png" && wayland_dark "$work/bar.png" $probe_x $bar_y; }
   for tries in 1 2 3 4 5; do
-    xdotool mousemove --window "$weston_window" $((x + w / 2)) "$bar_y"
+    xdotool mousemove --window "$output" $((x + w / 2)) "$bar_y"
     wait_for 1 shown && break
-    xdotool mousemove --window "$weston_window" 0 0
+    xdotool mousemove --window "$output" 0 0
     wait_for 1 shown && break
   done
-  xdotool mousemove --window "$weston_window" 0 0
+  xdotool mousemove --window "$output" 0 0
   shown
 }

@@ -4,8 +4,8 @@
 # on X11 (scale 2 is 192 pixels per inch, 1204 × 802 buffer pixels in a
 # window of 602 × 401 logical ones), drawn at the output's pixels. Checks the
 # reports byte for byte, the picture's pixels, clicks and keys that count and
-# ones that do not, the title bar, closing by its close button (exit code 0)
-# and the error box of a failed report. Prints one line per check; exits
+# ones that do not, the title bar, keys after a click on it, closing by its
+# close button (exit code 0) and the error box of a failed report. Prints one line per check; exits
 # non-zero on any failure.
 #
 # usage: wayland-viewer.sh SCALE path/to/lensview
@@ -27,7 +27,7 @@ ox=$(((iw - 600) / 2)) oy=$(((ih - 400) / 2))
 
 start_wayland_client "$viewer"
 wayland_find "$title" || abort "no window titled \"$title\": $(cat "$errors")"
-read -r _ _ gw gh <<<"$wayland_window"
+read -r _ _ gw gh _ <<<"$wayland_window"
 check "the window covers $w × $h output pixels" "$gw × $gh" test "$gw×$gh" = "$w×$h"
 # The desktop finds the icon through the app id: the desktop entry's name.
 check "the window's app id is lensview, as the desktop entry lensview.desktop" "$(weston_scene | grep -F "'$title'")" \
@@ -45,25 +45,6 @@ expect_report() {
   reports=$n
 }
 
-# The pixels of the drawing of distance d, as viewer.sh probes them at 96
-# pixels per inch, moved into the middle of the larger image; the image's
-# corners, and the strips right of and below it.
-probes() {
-  local d=$1 list="" p x y
-  local red=FF0000 lime=00FF00 yellow=FFFF00 white=FFFFFF grey=F0F0F0
-  list="$((ox + 425)),$((oy + 200))=$lime"
-  if ((d > 30)); then list+=" $((ox + 175)),$((oy + 200))=$red"; else list+=" $((ox + 175)),$((oy + 200))=$lime"; fi
-  if ((d >= 60 && d <= 240)); then
-    list+=" $((ox + $(python3 -c "print(300 + round((100**2 - 150**2) / (2 * $d)))"))),$((oy + 200))=$yellow"
-  elif ((d <= 30)); then
-    list+=" $((ox + 300 - d / 2)),$((oy + 200))=$yellow"
-  else
-    list+=" $((ox + 275)),$((oy + 200))=$white"
-  fi
-  list+=" 1,1=$white $((iw - 2)),1=$white 1,$((ih - 2))=$white $((iw - 2)),$((ih - 2))=$white"
-  list+=" $((iw + 1)),$((ih / 2))=$grey $((iw / 2)),$((ih + 1))=$grey"
-  echo "$list"
-}
 picture_matches() {
   local format="%wx%h" probe
   for probe in $1; do format+=" ${probe%%=*}=%[hex:p{${probe%%=*}}]"; done
@@ -73,23 +54,14 @@ picture_matches() {
 }
 expect_picture() {
   local want
-  want=$(probes "$1")
+  want=$(viewer_probes "$1" "$scale")
   wait_for 5 picture_matches "$want" && pass "picture of distance $1 at the output's pixels: $want" \
     || fail "picture of distance $1: $seen"
 }
-# One-pixel outlines stay one pixel wide: the left edge of the red disc on
-# its middle row is black for one buffer pixel, then red.
-sharp() {
-  local edge
-  local x format=""
-  for x in 49 50 51 52; do format+="%[hex:p{$((ox + x)),$((oy + 200))}] "; done
-  edge=$(convert "$work/shot.png" -format "${format% }" info:)
-  [[ $edge == "FFFFFF 000000 FF0000 FF0000" ]] || { echo "$edge"; return 1; }
-}
-
 expect_report 1 300
 expect_picture 300
-check "the outline is one buffer pixel wide, not stretched" "$(sharp)" sharp
+check "the outline is one buffer pixel wide, not stretched" "$(viewer_sharp "$work/shot.png" "$scale")" \
+  viewer_sharp "$work/shot.png" "$scale"
 
 # libdecor 0.1.1 at scale 2 sometimes updates only the left half of the
 # bar (the rest shows what was there before) until the pointer passes over
@@ -146,6 +118,19 @@ for what in "key Tab" "click on the strip right of the image" "click on the stri
   check "$what does nothing" "$(($(wc -l <"$out") / 3 - n)) report(s) too many" test "$(wc -l <"$out")" -eq $((n * 3))
 done
 
+# A click on the title bar: weston 10 gives the keyboard to the bar libdecor
+# draws, a surface SDL does not know. Keys still count, those that type a
+# character too.
+wayland_show_title_bar "$title" >/dev/null
+read -r wx wy _ <<<"$wayland_window"
+xdotool mousemove --window "$weston_window" $((wx + w / 2)) $((wy - 12 * scale)) click 1
+xdotool mousemove --window "$weston_window" 0 0
+for key in b 1 Return; do
+  wayland_key "$key"
+  n=$((reports + 1))
+  expect_report "$n" $((300 - 30 * ((n - 1) % 11)))
+done
+
 check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
 
 # The title bar's close button, at its right end.
@@ -168,7 +153,7 @@ fi
 viewer=(env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY="$wayland_socket" "$viewer")
 start_failing_viewer
 if wayland_find Lensview; then
-  read -r _ _ bw bh <<<"$wayland_window"
+  read -r _ _ bw bh _ <<<"$wayland_window"
   pass "an error box titled Lensview, ${bw} × ${bh} output pixels"
   box_looks_right() {
     wayland_screenshot "$work/box.png" Lensview || return 1

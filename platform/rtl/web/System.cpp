@@ -4,6 +4,7 @@
 // masking them is a flag it reads.
 #include "rtl/System.h"
 
+#include <cstring>
 #include <string>
 
 #include "rtl/Errors.h"
@@ -34,36 +35,8 @@ std::uintptr_t ImageBase() { return 0; }
 // System.js reports node's errors by their POSIX numbers.
 int AccessDeniedError() { return 13; }
 
-// The texts Linux gives the numbers System.js reports, as the native
-// programs say them. WebAssembly's C library numbers its errors otherwise.
-std::string ErrorText(int code) {
-  switch (code) {
-    case 1: return "Operation not permitted";
-    case 2: return "No such file or directory";
-    case 5: return "Input/output error";
-    case 6: return "No such device or address";
-    case 9: return "Bad file descriptor";
-    case 11: return "Resource temporarily unavailable";
-    case 12: return "Cannot allocate memory";
-    case 13: return "Permission denied";
-    case 14: return "Bad address";
-    case 16: return "Device or resource busy";
-    case 17: return "File exists";
-    case 19: return "No such device";
-    case 21: return "Is a directory";
-    case 22: return "Invalid argument";
-    case 24: return "Too many open files";
-    case 27: return "File too large";
-    case 28: return "No space left on device";
-    case 29: return "Illegal seek";
-    case 30: return "Read-only file system";
-    case 32: return "Broken pipe";
-    case 104: return "Connection reset by peer";
-    case 107: return "Transport endpoint is not connected";
-    case 110: return "Connection timed out";
-    default: return {};
-  }
-}
+// Emscripten's C library knows the POSIX texts; the page runs one thread.
+std::string ErrorText(int code) { return std::strerror(code); }
 
 bool OwnsConsole() { return false; }
 

@@ -1,14 +1,44 @@
 #include "vcl/sdl/Keys.h"
 
+#include <string>
+
 namespace vcl::sdl {
 
-bool TKeyTranslator::KeyDown(const SDL_KeyboardEvent& event, TKeyStroke& stroke) {
+namespace {
+
+std::string Utf8(char32_t c) {
+  std::string text;
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | c >> 6);
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | c >> 12);
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | c >> 18);
+    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return text;
+}
+
+}  // namespace
+
+bool TKeyTranslator::KeyDown(const SDL_KeyboardEvent& event, TKeyStroke& stroke, bool focused) {
   FAltHeld = FAlt.AltHeld(event);
   FCtrlHeld = (event.keysym.mod & KMOD_CTRL) != 0;
   stroke = {};
   stroke.Alt = FAltHeld;
   stroke.Ctrl = FCtrlHeld;
-  switch (event.keysym.sym) {
+  // SDL's key codes of keys that type a character are that character's.
+  const SDL_Keycode sym = event.keysym.sym;
+  if (!focused && sym >= ' ' && sym != SDLK_DELETE && (sym & SDLK_SCANCODE_MASK) == 0)
+    stroke.Text = Utf8(static_cast<char32_t>(sym));
+  switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       stroke.Key = TKey::Enter;
@@ -28,7 +58,8 @@ bool TKeyTranslator::KeyDown(const SDL_KeyboardEvent& event, TKeyStroke& stroke)
         stroke.Letter = static_cast<char>(event.keysym.sym);
         return true;
       }
-      return false;
+      // Text of its own, without the keyboard focus.
+      return !stroke.Text.empty();
   }
 }
 

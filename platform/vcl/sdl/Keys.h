@@ -17,8 +17,13 @@ class TKeyTranslator {
   // from Alt.
   void Note(const SDL_SysWMEvent& event) { FAlt.Note(event); }
   // A key press: fills `stroke` and returns true for the keys that make no
-  // text of their own; the others' text follows.
-  bool KeyDown(const SDL_KeyboardEvent& event, TKeyStroke& stroke);
+  // text of their own; the others' text follows. Where SDL knows no window
+  // with the keyboard focus (`focused` false) no text follows: weston 10
+  // gives the keyboard to the title bar libdecor draws once it is clicked, a
+  // surface SDL does not know, and SDL then makes no text of the keys. The
+  // press then makes its text itself, the character on the key, as far as
+  // the keymap's first level says (Shift and AltGr unseen).
+  bool KeyDown(const SDL_KeyboardEvent& event, TKeyStroke& stroke, bool focused = true);
   // The text a key press made, with that press's modifiers.
   TKeyStroke TextInput(const SDL_TextInputEvent& event) const;
   // Forgets the modifiers of the last press (an error box took the keys).

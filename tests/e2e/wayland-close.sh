@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A close overtakes the input waiting before it: the viewer, a native
+# Wayland client of a nested weston whose output has the given scale (3,
+# where a drawing takes longest), gets a burst of keys and clicks far faster
+# than it draws, then a click on its title bar's close button. The window
+# goes and the program ends with exit code 0 at once, without drawing what
+# was still waiting; the reports it wrote are whole and in the cycle's order.
+# Prints one line per check; exits non-zero on any failure.
+#
+# usage: wayland-close.sh SCALE path/to/lensview
+set -uo pipefail
+scale=${1:?usage: wayland-close.sh SCALE path/to/lensview}
+viewer=${2:?usage: wayland-close.sh SCALE path/to/lensview}
+source "$(dirname "$0")/wayland-lib.sh"
+
+start_xvfb_for_weston "$scale"
+start_weston "$scale"
+expected_reports
+
+start_wayland_client "$viewer"
+wayland_find "$title" || abort "no window titled \"$title\": $(cat "$errors")"
+read -r _ _ w _ <<<"$wayland_window"
+# The first picture is on screen: the renderer has warmed up.
+picture() {
+  wayland_screenshot "$work/shot.png" "$title" 2>/dev/null \
+    && [[ $(wayland_rgb "$work/shot.png" $((300 * (scale - 1) + 175)) $((200 * scale))) == "255 0 0" ]]
+}
+wait_for 10 picture || abort "no first picture: $(cat "$errors")"
+wayland_show_title_bar "$title" >/dev/null || abort "no title bar"
+
+# Two keys in turn: weston takes a release and a press of the same key at
+# the same time for the keyboard's own repeat, and would pass on one long
+# press. Then clicks on the picture, in runs that make double clicks too.
+# 200 a second: weston ends a client that leaves about 200 of its messages
+# unread, and a drawing may take a good part of a second on a busy machine.
+keys=500 clicks=100
+mapfile -t burst < <(for ((k = 0; k < keys / 2; k++)); do echo a; echo b; done)
+wayland_key --delay 5 "${burst[@]}"
+wayland_click $((300 * scale)) $((200 * scale))
+xdotool click --delay 5 --repeat $((clicks - 1)) 1
+
+drawn=$(reports)
+((drawn < keys)) || abort "the viewer drew all $drawn before the close: no input waited (a faster machine?)"
+wayland_click $((w - 16 * scale)) $((-12 * scale))
+since=$(now_us)
+if client_status 10; then
+  pass "the close button ends the program $((($(now_us) - since) / 1000)) ms after its click"
+  check "exit code 0" "exit code $status, $(cat "$errors")" test "$status" -eq 0
+else
+  abort "the program still runs 10 s after a click on its close button, with $(reports) of $((1 + keys + clicks)) drawings made"
+fi
+n=$(reports)
+check "the input waiting at the close was dropped: $n drawing(s) of $((1 + keys + clicks)), $drawn when the close came" \
+  "" test "$n" -lt $((1 + keys))
+cycle_reports "$n" >"$work/cycle"
+check "the $n report(s) written are whole and in the cycle's order" "$(tail -c 200 "$out" | cat -A)" \
+  cmp -s "$work/cycle" "$out"
+check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+
+finish
