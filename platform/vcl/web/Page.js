@@ -36,15 +36,28 @@ mergeInto(LibraryManager.library, {
       return {kind: kind, detail: detail, x: event.clientX - box.left, y: event.clientY - box.top,
               width: box.width, height: box.height};
     },
+    // The devicePixelRatio last reported.
+    ratio: 1,
     // Reports every change of devicePixelRatio, as a window moved to a screen
-    // of another text size is told.
+    // of another text size is told. A media query on the ratio tells of a
+    // move to another screen; a zoom resizes the page's viewport too, and
+    // some browsers tell of it only so.
     watchRatio: function() {
+      LensPage.ratio = window.devicePixelRatio || 1;
       if (typeof matchMedia != 'function') return;
-      var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-      query.addEventListener('change', function() {
-        LensPage.push({kind: LensPage.kinds.rescale, ratio: window.devicePixelRatio || 1});
-        LensPage.watchRatio();
-      }, {once: true});
+      window.addEventListener('resize', LensPage.checkRatio);
+      LensPage.watchQuery();
+    },
+    watchQuery: function() {
+      matchMedia('(resolution: ' + LensPage.ratio + 'dppx)').addEventListener('change', LensPage.checkRatio,
+                                                                              {once: true});
+    },
+    checkRatio: function() {
+      var ratio = window.devicePixelRatio || 1;
+      if (ratio === LensPage.ratio) return;
+      LensPage.ratio = ratio;
+      LensPage.push({kind: LensPage.kinds.rescale, ratio: ratio});
+      LensPage.watchQuery();
     },
     // Keys that type text have no default action on a canvas worth keeping,
     // but Space would scroll the page: the page takes them. Tab moves the
