@@ -52,7 +52,14 @@
       const last = this.text.lastChild;
       if (last && last.nodeType === Node.TEXT_NODE) last.appendData(text);
       else this.text.append(text);
-      this.element.scrollTop = this.element.scrollHeight;
+      // Scrolled once a frame: scrolling lays the text out, and a program
+      // may write many times between two frames.
+      if (this.scrollDue) return;
+      this.scrollDue = true;
+      requestAnimationFrame(() => {
+        this.scrollDue = false;
+        this.element.scrollTop = this.element.scrollHeight;
+      });
     }
   }
 
