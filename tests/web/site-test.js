@@ -292,7 +292,6 @@ async function viewerCycle(context, base) {
         'the picture\'s text alternative says the distance and the calculated areas', label);
   check(await page.$eval('#console', (e) => e.getAttribute('role') === 'log' && e.getAttribute('aria-live') === 'polite'),
         'the console is a polite live region, a log');
-  if (shotDir) await page.screenshot({path: path.join(shotDir, 'lensview.png')});
   await axe(page, 'the viewer page after its first drawing');
 
   // Through the whole cycle: clicks, keys that type characters, a double
@@ -318,6 +317,7 @@ async function viewerCycle(context, base) {
     await page.keyboard.press('B');
     await page.keyboard.up('Shift');
   });
+  if (shotDir) await (await page.$('main')).screenshot({path: path.join(shotDir, 'lensview.png')});
   // Tab moves the focus to the console, as a page's Tab does, and draws
   // nothing; Shift+Tab brings it back.
   await page.keyboard.press('Tab');
