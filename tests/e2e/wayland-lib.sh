@@ -25,9 +25,7 @@
 # weston as a helper, both before the X server.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-for tool in weston weston-debug; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
-done
+need_tools weston weston-debug
 
 weston_pid="" weston_window="" weston_scale=1
 # The output's size in logical pixels: room for the viewer and its title bar.

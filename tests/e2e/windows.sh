@@ -32,7 +32,7 @@ LENS_E2E_SET_DPI=$(printf '%q ' "$wine_run" reg add 'HKCU\Control Panel\Desktop'
 # the script runs.
 if [[ -n ${LENS_E2E_LOG_PIXELS-} ]]; then
   eval "$LENS_E2E_SET_DPI $LENS_E2E_LOG_PIXELS" >/dev/null 2>&1 </dev/null \
-    || { echo "FAIL: cannot set LogPixels to $LENS_E2E_LOG_PIXELS"; exit 1; }
+    || abort "cannot set LogPixels to $LENS_E2E_LOG_PIXELS"
 fi
 # The services of this server have no X display: the program's start boots
 # new ones on the script's display.
