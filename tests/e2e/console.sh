@@ -15,7 +15,6 @@
 # only the pipe scenarios run. LENS_E2E_CLOSED_PIPE_ERROR is the system's
 # error number for a write to a pipe nobody reads when it is not EPIPE (32).
 set -uo pipefail
-pipe_error=${LENS_E2E_CLOSED_PIPE_ERROR:-32}
 source "$(dirname "$0")/lib.sh"
 viewer_from_arguments "$@"
 
@@ -67,6 +66,14 @@ last_picture_settled() {
   last_picture_shown && [[ $(compare -metric AE "$work/before.png" "$work/shot.png" null: 2>&1) == 0 ]]
 }
 
+# Closes the window as its user does: it hides at once, whatever the console
+# still has to take. $1 names the scenario.
+close_hides_window() {
+  close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+  wait_for 5 eval '! mapped "$window"' && pass "closing hides the window at once${1:+ ($1)}" \
+    || fail "the window stays on screen after the close${1:+ ($1)}"
+}
+
 # Expects the console's text to be the first 901 reports of the cycle.
 expect_all_reports() {
   local got=$1
@@ -81,9 +88,7 @@ send_keys
 wait_for 60 last_picture_settled && pass "the window drew all $keys keys while the console took nothing" \
   || fail "the window does not show the drawing after the last key"
 check "the reader has taken nothing yet" "it holds $(wc -c <"$out") bytes" test ! -s "$out"
-close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-wait_for 5 eval '! mapped "$window"' && pass "closing hides the window at once" \
-  || fail "the window stays on screen after the close"
+close_hides_window
 sleep 0.5  # a quiet period, in which a program that does not wait would end
 check "the program waits for the console to take the reports" "it has ended" running
 release_reader
@@ -96,12 +101,11 @@ expect_no_errors
 start_stalled_viewer
 send_keys
 wait_for 60 last_picture_settled || fail "the window does not show the drawing after the last key"
-close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-wait_for 5 eval '! mapped "$window"' || fail "the window stays on screen after the close"
+close_hides_window "a reader that goes away after it"
 end_processes "$reader_pid"
 # Reports lost at the end give the write's error number as exit code.
 ended_with "a reader that goes away after the close" "$pipe_error" 30
-check "standard error says so once" "$(cat -A "$errors")" test "$(cat "$errors")" = "I/O error $pipe_error."$'\r'
+expect_write_errors "reports lost after the close" 1
 
 # ------------------------------- a reader that goes away while reports wait
 start_stalled_viewer
@@ -110,7 +114,7 @@ wait_for 60 last_picture_shown || fail "the window does not show the drawing aft
 end_processes "$reader_pid"
 if wait_for 10 box_up; then
   pass "a reader that went away gets the error box"
-  check "standard error says so" "$(cat -A "$errors")" test "$(cat "$errors")" = "I/O error $pipe_error."$'\r'
+  expect_write_errors "a reader that went away" 1
   focus "$box"
   xdotool key Return
   wait_for 10 box_gone || fail "the box stays after Enter"
@@ -138,9 +142,7 @@ focus "$window"
 send_keys
 wait_for 60 last_picture_shown && pass "the window drew all $keys keys while the terminal was stopped" \
   || fail "the window does not show the drawing after the last key (terminal stopped)"
-close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-wait_for 5 eval '! mapped "$window"' && pass "closing hides the window at once (terminal stopped)" \
-  || fail "the window stays on screen after the close (terminal stopped)"
+close_hides_window "terminal stopped"
 sleep 0.5  # a quiet period, in which a program that does not wait would end
 check "the program waits for the terminal to take the reports" "it has ended" test ! -e "$work/tty-status"
 touch "$work/tty-go"

@@ -129,9 +129,7 @@ else
   fail "no box after a click on the form"
 fi
 
-expected=$(printf 'I/O error 32.\r\n%.0s' 1 2 3 4 5)
-[[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error 32.\" once per drawing, nothing else" \
-  || fail "standard error: $(cat -A "$errors")"
+expect_write_errors "one per drawing" 5
 
 # --------------------------------------- ending the program with a box up
 # Ends at once, within 5 s, and leaves nothing on screen.

@@ -421,6 +421,19 @@ error_box() {
   xwininfo -root -children 2>/dev/null | awk '/^ +0x/ && /"Lensview"/ {print $1; exit}'
 }
 
+# The error number of a write to a pipe nobody reads: EPIPE (32), or
+# LENS_E2E_CLOSED_PIPE_ERROR where the system has another (wine's is 233).
+pipe_error=${LENS_E2E_CLOSED_PIPE_ERROR:-32}
+
+# expect_write_errors LABEL COUNT: checks that the program's standard error
+# holds "I/O error N." ($pipe_error) COUNT times, and nothing else.
+expect_write_errors() {
+  local label=$1 count=$2 expected
+  expected=$(printf "I/O error $pipe_error.\r\n%.0s" $(seq "$count"))
+  check "$label: standard error holds \"I/O error $pipe_error.\" $count time(s), nothing else" "$(cat -A "$errors")" \
+    test "$(cat "$errors")" = "$expected"
+}
+
 # Whether the error box is on screen; sets `box` to it.
 box_up() { box=$(error_box); [[ -n $box ]]; }
 box_gone() { [[ -z $(error_box) ]]; }

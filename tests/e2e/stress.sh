@@ -10,7 +10,6 @@
 # LENS_E2E_CLOSED_PIPE_ERROR is the system's error number for a write to a
 # pipe nobody reads when it is not EPIPE (32).
 set -uo pipefail
-pipe_error=${LENS_E2E_CLOSED_PIPE_ERROR:-32}
 source "$(dirname "$0")/lib.sh"
 viewer_from_arguments "$@"
 
@@ -82,9 +81,7 @@ for k in 1 2 3; do
   expect_error_box "click $k"
   pause_between_clicks
 done
-expected=$(printf "I/O error $pipe_error.\\r\\n%.0s" 1 2 3 4)
-[[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error $pipe_error.\" once per drawing" \
-  || fail "standard error: $(cat -A "$errors")"
+expect_write_errors "one per drawing" 4
 # The drawing stops at the failed write: outlines, but no fills.
 window_shot "$window" && shot_shows "$work/shot.png" 602x401 "175,200=FFFFFF" \
   && pass "the drawing stopped before its fills" || fail "the picture is $seen, want white at 175,200"
