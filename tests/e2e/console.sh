@@ -16,10 +16,7 @@
 # error number for a write to a pipe nobody reads when it is not EPIPE (32).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
-viewer_from_arguments "$@"
-
-start_xvfb
-expected_reports
+begin_viewer_checks "$@"
 
 keys=900
 reader_pid=""

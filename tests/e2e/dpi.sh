@@ -14,10 +14,7 @@
 # is not F0F0F0.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
-viewer_from_arguments "$@"
-
-start_xvfb
-expected_reports
+begin_viewer_checks "$@"
 
 if [[ -n ${LENS_E2E_SET_DPI-} ]]; then
   eval "$LENS_E2E_SET_DPI 144" >"$work/set-dpi.log" 2>&1 \

@@ -514,3 +514,12 @@ viewer_from_arguments() {
   fi
   viewer=("$@")
 }
+
+# begin_viewer_checks ARG...: what a script that drives the viewer does
+# first: the command from its arguments (viewer_from_arguments), a private X
+# server, and the expected reports.
+begin_viewer_checks() {
+  viewer_from_arguments "$@"
+  start_xvfb
+  expected_reports
+}

@@ -11,10 +11,7 @@
 # pipe nobody reads when it is not EPIPE (32).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
-viewer_from_arguments "$@"
-
-start_xvfb
-expected_reports
+begin_viewer_checks "$@"
 
 # ------------------------------------------------------------------- floods
 start_viewer

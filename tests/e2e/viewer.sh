@@ -11,10 +11,7 @@
 # is not F0F0F0.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
-viewer_from_arguments "$@"
-
-start_xvfb
-expected_reports
+begin_viewer_checks "$@"
 
 # ------------------------------------------------------------ the program
 start_viewer
