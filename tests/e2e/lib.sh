@@ -1,8 +1,12 @@
 # Shared by the end-to-end and install scripts: check bookkeeping, a work
-# folder, and the end of everything a script started; for the viewer's
-# scripts also a private X server, the expected reports, and what they ask of
-# the window. Source it after setting `viewer` (the command that starts the
-# program) where there is one; it sets `work` and traps EXIT.
+# folder, the tools a script needs, a program's end and exit code, and the end
+# of everything a script started; for the viewer's scripts also a private X
+# server, the expected reports and pictures, the error box, and what they ask
+# of the window; for the Windows ones a wine prefix of their own and its
+# console windows. Each idiom the scripts share is written here once. Source
+# it first; it sets `work` and traps EXIT. A script that drives the viewer
+# then sets `viewer` (the command that starts the program), mostly through
+# begin_viewer_checks.
 #
 # A failed check ends a script within seconds: every wait has a limit, and the
 # exit ends what the script started, by process id, with a bounded wait.
