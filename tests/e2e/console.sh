@@ -12,7 +12,9 @@
 # usage: console.sh path/to/lensview
 #        console.sh COMMAND... (wine-run path/to/lensview.exe, say)
 # LENS_E2E_NO_TERMINAL set: the system has no terminals and no signals (Windows);
-# only the pipe scenarios run. LENS_E2E_CLOSED_PIPE_ERROR is the system's
+# only the pipe scenarios run. LENS_E2E_CLOSE_KEY names the keys that close
+# the window where the close must come in order after the keys before it
+# (Alt+F4 under wine). LENS_E2E_CLOSED_PIPE_ERROR is the system's
 # error number for a write to a pipe nobody reads when it is not EPIPE (32).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -64,10 +66,17 @@ last_picture_settled() {
 }
 
 # Closes the window as its user does: it hides at once, whatever the console
-# still has to take. $1 names the scenario.
+# still has to take. $1 names the scenario. The console takes nothing until
+# the reader is released, so a program that waited for it would never hide;
+# the limit allows for keys still queued before the close, which a loaded
+# machine can leave behind the picture that looked settled.
 close_hides_window() {
-  close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-  wait_for 5 eval '! mapped "$window"' && pass "closing hides the window at once${1:+ ($1)}" \
+  if [[ -n ${LENS_E2E_CLOSE_KEY-} ]]; then
+    xdotool key "$LENS_E2E_CLOSE_KEY" || fail "could not press $LENS_E2E_CLOSE_KEY"
+  else
+    close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+  fi
+  wait_for 30 eval '! mapped "$window"' && pass "closing hides the window at once${1:+ ($1)}" \
     || fail "the window stays on screen after the close${1:+ ($1)}"
 }
 

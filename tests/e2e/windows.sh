@@ -24,6 +24,11 @@ export LENS_E2E_BUTTON_FACE=$face
 export LENS_E2E_CLOSED_PIPE_ERROR=233
 # Windows has no terminals and no POSIX signals.
 export LENS_E2E_NO_TERMINAL=1
+# A Windows user's close (the title bar's button, Alt+F4) is input, taken
+# after the keys typed before it. wine turns a window manager's close into a
+# message that overtakes input still queued, and the keys behind it are
+# dropped: console.sh, which closes behind a flood of keys, presses Alt+F4.
+export LENS_E2E_CLOSE_KEY=alt+F4
 # The screen's pixels per inch are the registry's LogPixels, which every
 # program reads as it starts.
 export LENS_E2E_SET_DPI
