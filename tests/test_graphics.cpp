@@ -228,11 +228,54 @@ std::vector<char> ReachableFromEdges(const TBitmap& bitmap) {
   return reached;
 }
 
+// The distance from the point (u, v) to the ellipse x²/a² + y²/b² = 1
+// (a, b > 0), worked out from the geometry alone: the nearest point of the
+// ellipse is the one whose normal passes through (u, v).
+double DistanceToEllipse(double a, double b, double u, double v) {
+  u = std::abs(u), v = std::abs(v);
+  if (a < b) std::swap(a, b), std::swap(u, v);
+  // Now the major axis lies along x and the point in the first quadrant.
+  if (v == 0) {
+    // On the major axis the nearest point is its end, unless the point lies
+    // so near the centre that points off the axis are nearer.
+    if (u * a < a * a - b * b) {
+      const double x = a * a * u / (a * a - b * b), y = b * std::sqrt(1 - (x / a) * (x / a));
+      return std::hypot(x - u, y);
+    }
+    return std::abs(u - a);
+  }
+  if (u == 0) return std::abs(v - b);
+  // The nearest point is (a² u / (t + a²), b² v / (t + b²)) for the root t
+  // of F(t) = (a u / (t + a²))² + (b v / (t + b²))² - 1 above -b², where F
+  // falls steadily: F(lo) >= 0 >= F(hi).
+  auto F = [&](double t) {
+    const double p = a * u / (t + a * a), q = b * v / (t + b * b);
+    return p * p + q * q - 1;
+  };
+  double lo = -b * b + b * v, hi = -b * b + std::hypot(a * u, b * v);
+  for (int step = 0; step < 200 && lo < hi; ++step) {
+    const double mid = lo + (hi - lo) / 2;
+    if (mid <= lo || mid >= hi) break;
+    (F(mid) > 0 ? lo : hi) = mid;
+  }
+  const double t = lo + (hi - lo) / 2;
+  return std::hypot(a * a * u / (t + a * a) - u, b * b * v / (t + b * b) - v);
+}
+
 // Describes the first way in which the black pixels fail to be a good
 // outline of the ellipse in `box` (which lies inside the bitmap with a
 // margin), or returns "" when they are one.
 std::string OutlineDefect(const TBitmap& bitmap, const Box& box) {
   const int w = bitmap.Width(), h = bitmap.Height();
+  // The ideal curve runs through the centres of the box's outermost pixels:
+  // semi-axes a and b about the box centre. Where the ellipse's ends are at
+  // least half a pixel round (the radius of curvature there, min²/max), each
+  // pixel of the outline lies within a pixel of it. At sharper ends a
+  // one-pixel curve has to step out to the column or row beside the end, up
+  // to a pixel and a half away.
+  const double a = (box.Width() - 1) / 2.0, b = (box.Height() - 1) / 2.0;
+  const double centreX = (box.left + box.right - 1) / 2.0, centreY = (box.top + box.bottom - 1) / 2.0;
+  const double allowed = std::min(a, b) * std::min(a, b) / std::max(a, b) >= 0.5 ? 1.0 : 1.5;
   auto on = [&](int x, int y) { return bitmap.Contains(x, y) && bitmap.At(x, y) == clBlack; };
   auto at = [](int x, int y) { return " at (" + std::to_string(x) + ", " + std::to_string(y) + ")"; };
   bool touchesLeft = false, touchesRight = false, touchesTop = false, touchesBottom = false;
@@ -243,6 +286,8 @@ std::string OutlineDefect(const TBitmap& bitmap, const Box& box) {
       if (bitmap.At(x, y) != clBlack) return "foreign colour" + at(x, y);
       if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
         return "pixel outside the box" + at(x, y);
+      const double distance = DistanceToEllipse(a, b, x - centreX, y - centreY);
+      if (!(distance < allowed)) return std::to_string(distance) + " pixels from the ideal ellipse" + at(x, y);
       touchesLeft |= x == box.left, touchesRight |= x == box.right - 1;
       touchesTop |= y == box.top, touchesBottom |= y == box.bottom - 1;
       // Mirroring in the box centre maps x to left + right - 1 - x.
@@ -305,7 +350,9 @@ const EllipseCase EllipseCases[] = {
     {"ViewerCircle150", CircleBox(375, 200, 150)},
     {"Flat", {4, 10, 64, 30}},             {"Tall", {10, 4, 19, 35}},
     {"FlatOdd", {3, 3, 104, 40}},          {"ThreeHigh", {2, 2, 40, 5}},
-    {"FourWide", {2, 2, 6, 50}},
+    {"FourWide", {2, 2, 6, 50}},           {"NineByEighty", {70, 30, 79, 110}},
+    {"HundredByThree", {90, 30, 190, 33}}, {"HundredByEighty", {200, 30, 300, 110}},
+    {"ImageWide", {2, 150, 602, 250}},     {"ImageWideFlat", {2, 5, 602, 32}},
 };
 
 class EllipseTest : public testing::TestWithParam<EllipseCase> {};
@@ -839,27 +886,6 @@ TEST(ViewerSceneTest, FillsTheThreeRegionsOfTwoCircles) {
   EXPECT_EQ(bitmap.At(5, 5), clWhite);
   EXPECT_EQ(bitmap.At(125 - 3, 200), clWhite);
   EXPECT_EQ(bitmap.At(375, 360), clWhite);
-}
-
-TEST(EllipseGalleryTest, WritesAPictureWhenAsked) {
-  if (pngfile::PngDir().empty()) GTEST_SKIP() << "LENS_PNG_DIR is not set";
-  TBitmap bitmap(420, 120);
-  TCanvas canvas(bitmap);
-  canvas.Brush.Style = bsClear;
-  int x = 2;
-  for (int r = 1; r <= 12; ++r) {
-    canvas.Ellipse(x, 2, x + 2 * r, 2 + 2 * r);
-    x += 2 * r + 3;
-  }
-  canvas.Ellipse(2, 30, 62, 50);
-  canvas.Ellipse(70, 30, 79, 110);
-  canvas.Ellipse(90, 30, 190, 33);
-  canvas.Brush.Style = bsSolid;
-  canvas.Brush.Color = clYellow;
-  canvas.Ellipse(200, 30, 300, 110);
-  canvas.Ellipse(380, 60, 460, 140);
-  std::string path = pngfile::PngDir() + "/graphics_ellipses.png";
-  EXPECT_TRUE(pngfile::WritePng(bitmap, path)) << path;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "vcl/Graphics.h"
 #include "vcl/Input.h"
@@ -61,6 +62,21 @@ struct TEvent {
     event.X = x;
     event.Y = y;
     event.Count = count;
+    return event;
+  }
+  static TEvent KeyOf(TKeyStroke stroke) {
+    TEvent event = Of(TKind::Key);
+    event.Stroke = std::move(stroke);
+    return event;
+  }
+  static TEvent RescaleTo(double pixelsPerInch) {
+    TEvent event = Of(TKind::Rescale);
+    event.PixelsPerInch = pixelsPerInch;
+    return event;
+  }
+  static TEvent LostFor(std::string reason) {
+    TEvent event = Of(TKind::Lost);
+    event.Reason = std::move(reason);
     return event;
   }
 

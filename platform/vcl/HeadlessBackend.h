@@ -91,10 +91,9 @@ class THeadlessBackend : public TBackend {
     Add(TEvent::TKind::Release, x, y, 0);
   }
   void Key(const std::string& text) {
-    TEvent event;
-    event.Kind = TEvent::TKind::Key;
-    event.Stroke.Text = text;
-    Events.push_back(std::move(event));
+    TKeyStroke stroke;
+    stroke.Text = text;
+    Events.push_back(TEvent::KeyOf(std::move(stroke)));
   }
   void Add(TEvent::TKind kind, int x = 0, int y = 0, int count = 0) { Events.push_back(TEvent::Of(kind, x, y, count)); }
 };

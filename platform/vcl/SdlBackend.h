@@ -4,7 +4,7 @@
 //  - Opens the display the session names before the form exists: native
 //    Wayland where WAYLAND_DISPLAY is set, else (or where Wayland cannot be
 //    reached) X11, or only the driver SDL_VIDEODRIVER names
-//    (sdl/DriverChoice.h). Without one it says why and nothing else; an X
+//    (sdl/Video.h). Without one it says why and nothing else; an X
 //    server's refusal is given with its reason (sdl/X11.cpp).
 //  - Shows the main form in one window of fixed client size, kept inside the
 //    screen's usable area (the shared rule of Screen.h). Bitmaps reach the

@@ -163,10 +163,7 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Report(TEvent::TKind::CancelPress);
       return 0;
     case WM_CHAR:
-      if (TEvent key; FKeys.Character(wParam, lParam, key.Stroke)) {
-        key.Kind = TEvent::TKind::Key;
-        FEvents.push_back(std::move(key));
-      }
+      if (TKeyStroke stroke; FKeys.Character(wParam, lParam, stroke)) FEvents.push_back(TEvent::KeyOf(std::move(stroke)));
       return 0;
     case WM_CLOSE:
       // The application takes the window away when it handles this.
@@ -181,10 +178,7 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-      TEvent rescale;
-      rescale.Kind = TEvent::TKind::Rescale;
-      rescale.PixelsPerInch = LOWORD(wParam);
-      FEvents.push_back(std::move(rescale));
+      FEvents.push_back(TEvent::RescaleTo(LOWORD(wParam)));
       return 0;
     }
     default:

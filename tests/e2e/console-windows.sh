@@ -7,13 +7,10 @@
 # usage: console-windows.sh WINE_RUN PREFIX path/to/lensfind.exe
 set -uo pipefail
 wine_run=$1 prefix=$2 finder=$3
-export LENS_WINE_PREFIX=$prefix
 source "$(dirname "$0")/lib.sh"
-# This prefix's wine server and services belong to this script's display,
-# and end with it; wine boots them before the console opens.
-owned_wine=$wine_run
-window_seconds=20
-"$wine_run" --stop
+# wine boots the prefix's services on this script's display before the
+# console opens.
+own_wine_prefix "$wine_run" "$prefix"
 
 start_xvfb
 
@@ -21,32 +18,15 @@ start_xvfb
 # checks that the program still waits, then ends the input with Ctrl+Z.
 # Without a console window the other sessions cannot run either: stop.
 session() {
-  local name=$1 code=$2 answer console
+  local name=$1 code=$2
   shift 2
-  "$wine_run" wineconsole "$finder" >"$work/console.log" 2>&1 &
-  viewer_pid=$!
-  console=$(find_window 'lensfind\.exe$' "$viewer_pid") \
-    || abort "$name: no console window appeared: $(cat "$work/console.log")"
-  focus "$console"
-  # Keys typed before the console has the focus would go nowhere.
-  wait_for 5 eval '[[ $(xdotool getwindowfocus 2>/dev/null) == "$console" ]]' \
-    || abort "$name: the console never gets the keyboard focus"
-  for answer in "$@"; do
-    xdotool type --delay 30 "$answer"
-    xdotool key Return
-  done
+  open_console 'lensfind\.exe$' "$finder" \
+    || abort "$name: no console window with the keyboard focus appeared: $(cat "$work/console.log")"
+  type_lines "$@"
   sleep 1  # a quiet period, in which a program that does not wait would end
   check "$name: the program waits for more input" "it ended before Ctrl+Z" running
   xdotool key ctrl+z Return
-  if wait_for 15 ended; then
-    wait "$viewer_pid"
-    local status=$?
-    check "$name: Ctrl+Z then Enter ends it with exit code $code" "exit code $status" test "$status" -eq "$code"
-  else
-    fail "$name: still running 15 s after Ctrl+Z"
-    end_processes "$viewer_pid"
-  fi
-  viewer_pid=""
+  ended_with "$name: Ctrl+Z then Enter" "$code" 15
 }
 
 session "at the question for AO" 100 70686 31416

@@ -14,95 +14,67 @@ set -uo pipefail
 viewer=${1:?usage: displays.sh path/to/lensview path/to/lensview.svg}
 drawing=${2:?usage: displays.sh path/to/lensview path/to/lensview.svg}
 source "$(dirname "$0")/lib.sh"
-command -v rsvg-convert >/dev/null || { echo "FAIL: rsvg-convert is missing (scripts/install-deps installs it)"; exit 1; }
-program=$(basename "$viewer")
+need_tools rsvg-convert
 expected_reports
 
-# Ends the viewer, or the X server with everything on it, before the next
-# scenario (lib.sh's bounded end; the exit ends whatever is left).
-stop_viewer() {
-  end_processes "$viewer_pid"
-  viewer_pid=""
-}
-stop_xvfb() {
+# A new X server with these arguments for the next scenario, after the
+# viewer and the server before it (lib.sh's bounded end).
+new_xvfb() {
   stop_viewer
-  end_processes "$xvfb_pid"
-  xvfb_pid=""
+  stop_xvfb
+  start_xvfb "$@"
 }
-first_report() {
-  wait_for 10 eval '(( $(wc -l <"$out") >= 3 ))' && cmp -s <(head -n3 "$out") "$work/report-300"
+# The picture of distance 300, read at 8 bits per colour.
+first_picture() {
+  window_shot "$window" && shot_shows "$work/shot.png" 602x401 "$(distance_probes 300)"
 }
-# The picture of distance 300 at a few points, read at 8 bits per colour.
-picture_right() {
-  import -window "$window" -depth 8 "png:$work/shot.png" 2>/dev/null || return 1
-  seen=$(convert "$work/shot.png" -depth 8 -format \
-    "%[hex:p{175,200}] %[hex:p{425,200}] %[hex:p{275,200}] %[hex:p{1,1}] %[hex:p{601,200}]" info:)
-  [[ $seen == "FF0000 00FF00 FFFFFF FFFFFF F0F0F0" ]]
-}
-# Closes the window as a window manager would; the program ends with 0.
-close_ends_with_0() {
-  close_window "$window" || return 1
-  wait_for 10 ended || return 1
-  wait "$viewer_pid"  # it has ended: this only collects its status
-  local status=$?
-  viewer_pid=""
-  return "$status"
+# The viewer on a display that is not the usual one draws and reports as on
+# that one: the first report, its picture, what `more` checks (a command),
+# closing ends it with 0, nothing on standard error.
+expect_usual_viewer() {
+  local label=$1 more=${2:-}
+  start_viewer
+  expect_report 1 300 "$label"
+  wait_for 5 first_picture && pass "$label: the picture" || fail "$label: the picture is $seen"
+  [[ -z $more ]] || $more
+  close_window "$window" || fail "$label: could not send WM_DELETE_WINDOW"
+  ended_with "$label: closing the window" 0
+  expect_no_errors "$label"
 }
 
 # ------------------------------------------- 24 bits: the icon on X11
 start_xvfb
 start_viewer
-# _NET_WM_ICON: width, height, then one ARGB word per pixel, row by row.
-xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //; s/, /\n/g' >"$work/icon-words"
-rsvg-convert --width=64 --height=64 --output="$work/drawn.png" "$drawing"
-python3 - "$work/drawn.png" "$work/drawn-words" <<'PY' || fail "could not read the drawn icon"
-import subprocess, sys
-raw = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgba:-"], capture_output=True, check=True).stdout
-words = ["64", "64"] + [str(raw[i + 3] << 24 | raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2]) for i in range(0, len(raw), 4)]
-open(sys.argv[2], "w").write("\n".join(words) + "\n")
-PY
-check "the window's icon (_NET_WM_ICON) is the drawing at 64 × 64, pixel for pixel" \
-  "$(head -c 80 "$work/icon-words" | tr '\n' ' ')" cmp -s "$work/icon-words" "$work/drawn-words"
+window_icon_is "$window" "$drawing" 64 && pass "the window's icon (_NET_WM_ICON) is the drawing at 64 × 64, pixel for pixel" \
+  || fail "the window's icon (_NET_WM_ICON) is not the drawing at 64 × 64: $seen"
 
 # ---------------------------------------- a session with Wayland and X11
+# opens_on_x11 LABEL COMMAND...: the command, the viewer with a Wayland
+# display it cannot use, opens its window on X11.
+opens_on_x11() {
+  local label=$1; shift
+  stop_viewer
+  out="$work/out" errors="$work/errors"
+  "$@" >"$out" 2>"$errors" &
+  viewer_pid=$!
+  find_viewer_window
+  check "$label: the window opens on X11" "$(cat "$errors")" test -n "$window"
+}
 # WAYLAND_DISPLAY without XDG_RUNTIME_DIR: Wayland is not tried (libwayland
 # would complain in its own words), X11 is.
-stop_viewer
-out="$work/out" errors="$work/errors"
-env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$viewer" >"$out" 2>"$errors" &
-viewer_pid=$!
-window=$(find_window "^$title\$" "$viewer_pid")
-check "Wayland named but not reachable: the window opens on X11" "$(cat "$errors")" test -n "$window"
+opens_on_x11 "Wayland named but not reachable" env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$viewer"
 # A Wayland display that does not answer: X11 is used.
-stop_viewer
 mkdir -m 0700 "$work/xdg"
-XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY=nobody-here "$viewer" >"$out" 2>"$errors" &
-viewer_pid=$!
-window=$(find_window "^$title\$" "$viewer_pid")
-check "a Wayland display that does not answer: the window opens on X11" "$(cat "$errors")" test -n "$window"
-[[ -n $window ]] && close_ends_with_0
-check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+opens_on_x11 "a Wayland display that does not answer" \
+  env XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY=nobody-here "$viewer"
+if [[ -n $window ]]; then
+  close_window "$window" || fail "could not send WM_DELETE_WINDOW"
+  ended_with "a Wayland display that does not answer: closing the window" 0
+fi
+expect_no_errors
 stop_viewer
 
-# Wayland only: the messages.
-# expect_message LABEL MESSAGE COMMAND...: the command, a viewer that cannot
-# open its window, ends at once with exit code 1 and our one message. One
-# that opens a window instead fails the check after 10 s and is ended.
-expect_message() {
-  local label=$1 want=$2 status; shift 2
-  "$@" >"$work/output" 2>"$work/errors" &
-  viewer_pid=$!
-  if wait_for 10 ended; then
-    wait "$viewer_pid"  # it has ended: this only collects its status
-    status=$?
-  else
-    status="none: still running after 10 s"
-    stop_viewer
-  fi
-  viewer_pid=""
-  check "$label: exit code 1" "exit code $status" test "$status" = 1
-  check "$label: our one message" "$(cat -A "$work/errors")" test "$(cat "$work/errors")" = "$program: cannot open a window: $want"$'\r'
-}
+# Wayland only: the messages (expect_message in lib.sh).
 expect_message "Wayland without XDG_RUNTIME_DIR" \
   "the Wayland display wayland-0 cannot be found: XDG_RUNTIME_DIR is not set" \
   env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 "$viewer"
@@ -130,8 +102,7 @@ done
 # ---------------------------------------- a server that refuses us
 # 64 connections, the server's limit, held open by a helper that ends
 # with the script.
-stop_xvfb
-start_xvfb -maxclients 64
+new_xvfb -maxclients 64
 python3 - "${DISPLAY#:}" >"$work/holder" <<'PY' &
 import socket, struct, sys, time
 held = []
@@ -152,30 +123,20 @@ expect_message "a server that refuses the connection" \
 end_processes "$holder"
 
 # --------------------------------------------------- no RANDR extension
-stop_xvfb
-start_xvfb -extension RANDR
-start_viewer
-first_report && pass "without RANDR: the first report" || fail "without RANDR: no first report"
-wait_for 5 picture_right && pass "without RANDR: the picture" || fail "without RANDR: the picture is $seen"
-close_ends_with_0 && pass "without RANDR: closing ends the program with exit code 0" || fail "without RANDR: closing"
-check "without RANDR: nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+new_xvfb -extension RANDR
+expect_usual_viewer "without RANDR"
 
 # ------------------------------------------------------- 30-bit colour
-stop_xvfb
-start_xvfb -screen 0 1024x768x30
-start_viewer
-first_report && pass "30-bit: the first report" || fail "30-bit: no first report"
-wait_for 5 picture_right && pass "30-bit: the picture" || fail "30-bit: the picture is $seen"
-xdotool mousemove --window "$window" 150 100 click 1
-wait_for 10 eval '(( $(wc -l <"$out") >= 6 ))' && cmp -s <(sed -n 4,6p "$out") "$work/report-270" \
-  && pass "30-bit: a click counts" || fail "30-bit: no report after a click"
-close_ends_with_0 && pass "30-bit: closing ends the program with exit code 0" || fail "30-bit: closing"
-check "30-bit: nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+a_click_counts() {
+  xdotool mousemove --window "$window" 150 100 click 1
+  expect_report 2 270 "30-bit: after a click"
+}
+new_xvfb -screen 0 1024x768x30
+expect_usual_viewer "30-bit" a_click_counts
 
 # ---------------------------------------------------- 8-bit PseudoColor
 # SDL draws neither in its pixels nor (without OpenGL there) with a renderer.
-stop_xvfb
-start_xvfb -screen 0 1024x768x8
+new_xvfb -screen 0 1024x768x8
 expect_message "8-bit PseudoColor" "SDL cannot draw on this display's 8-bit PseudoColor visual" "$viewer"
 check "8-bit PseudoColor: the first report came before" "$(cat -A "$work/output")" cmp -s "$work/output" "$work/report-300"
 

@@ -7,57 +7,25 @@
 #
 # usage: dpi.sh path/to/lensview
 #        dpi.sh COMMAND... (wine-run path/to/lensview.exe, say)
-# LENS_E2E_SET_DPI is a shell command that, given the pixels per inch as its
-# last word, sets the screen to them for programs started afterwards, where
-# that is not the X resource Xft.dpi (wine's registry, say).
+# LENS_E2E_SET_DPI: as lib.sh's set_dpi uses it.
 # LENS_E2E_BUTTON_FACE is the system's button-face colour as RRGGBB when it
 # is not F0F0F0.
 set -uo pipefail
-(($# > 0)) || { echo "usage: dpi.sh path/to/lensview" >&2; exit 2; }
-viewer=("$@")
-grey=${LENS_E2E_BUTTON_FACE:-F0F0F0}
 source "$(dirname "$0")/lib.sh"
+begin_viewer_checks "$@"
 
-start_xvfb
-expected_reports
-
-# What `xrdb -merge` does: the resources live in the root window's
-# RESOURCE_MANAGER property.
-set_xft_dpi() {
-  python3 "$e2e_dir/xlib.py" resources "Xft.dpi:	$1"
-}
-if [[ -n ${LENS_E2E_SET_DPI-} ]]; then
-  eval "$LENS_E2E_SET_DPI 144" >"$work/set-dpi.log" 2>&1 \
-    || abort "could not set the screen to 144 pixels per inch: $(cat "$work/set-dpi.log")"
-else
-  set_xft_dpi 144 || abort "could not set Xft.dpi"
-fi
+set_dpi 144
 
 start_viewer
 focus "$window"
 read -r _ _ width height < <(window_geometry "$window")
 check "client size 903×602 at 144 pixels per inch" "got $width×$height" test "$width×$height" = "903×602"
 
-wait_for 10 eval '(( $(reports) >= 1 ))' || abort "no first report"
-# Checks report number n (from 1) against the report of distance d.
-expect_report() {
-  local n=$1 d=$2
-  wait_for 10 eval '(( $(reports) >= n ))' || { fail "report $n never came"; return; }
-  sed -n "$((n * 3 - 2)),$((n * 3))p" "$out" >"$work/got"
-  cmp -s "$work/got" "$work/report-$d" && pass "report $n is that of distance $d, byte for byte" \
-    || fail "report $n is not that of distance $d: $(cat -A "$work/got")"
-}
-
 # The picture of distance 300 in a 900 × 600 image: the centres on row 300,
 # 150 apart about column 450; the fills start 125 to either side of it.
-probes="325,300=FF0000 575,300=00FF00 425,300=FFFFFF 1,1=FFFFFF 898,1=FFFFFF 1,598=FFFFFF 898,598=FFFFFF"
-probes+=" 901,300=$grey 450,601=$grey"
+probes=$(distance_probes 300 900 600)
 picture_matches() {
-  local format="" probe
-  for probe in $probes; do format+=" ${probe%%=*}=%[hex:p{${probe%%=*}}]"; done
-  import -window "$window" "png:$work/shot.png" 2>/dev/null || return 1
-  seen=$(convert "$work/shot.png" -format "%wx%h$format" info: 2>&1)
-  [[ $seen == "903x602 ${probes}" ]]
+  window_shot "$window" && shot_shows "$work/shot.png" 903x602 "$probes"
 }
 expect_report 1 300
 wait_for 5 picture_matches && pass "the drawing lies in the middle of the larger image: $probes" \
@@ -70,6 +38,6 @@ xdotool mousemove --window "$window" 890 590 click 1
 expect_report 3 240
 xdotool key a
 expect_report 4 210
-check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+expect_no_errors
 
 finish

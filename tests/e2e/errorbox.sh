@@ -21,7 +21,7 @@ screen_w=1024 screen_h=768
 # (start_failing_viewer in lib.sh).
 # Waits for the box and sets `box` and its geometry bx, by, bw, bh; fails at
 # once when the program has ended.
-box_or_end() { box=$(error_box); [[ -n $box ]] || ! running; }
+box_or_end() { box_up || ! running; }
 find_box() {
   wait_for 10 box_or_end && [[ -n $box ]] || return 1
   read -r bx by bw bh < <(window_geometry "$box")
@@ -31,7 +31,6 @@ find_box() {
 on_screen() { ((bx >= 0 && by >= 0 && bx + bw <= screen_w && by + bh <= screen_h)); }
 # Box centres may differ from the target by the rounding of an odd size.
 centred_at() { (( ${1} - 1 <= bx + bw / 2 && bx + bw / 2 <= ${1} + 1 && ${2} - 1 <= by + bh / 2 && by + bh / 2 <= ${2} + 1 )); }
-box_gone() { [[ -z $(error_box) ]]; }
 errors_count() { grep -c "" "$errors"; }
 # The message, sign and button, read from a screenshot of the box into
 # $work/box.png. With 3 (halves of the 96-ppi sizes: 144 pixels per inch) every
@@ -42,7 +41,7 @@ box_looks_right() {
   local halves=${1:-2} shot="$work/box.png"
   ((halves == 2)) || shot="$work/box$((96 * halves / 2)).png"
   at() { echo $(($1 * halves / 2)); }
-  import -window "$box" "png:$shot" 2>/dev/null || return 1
+  window_shot "$box" "$shot" || return 1
   local size sign cross border inside text
   # The sign: a disc 20 pixels (at 96) in from the left, a white cross at its centre.
   read -r size sign cross border inside < <(convert "$shot" -format \
@@ -74,7 +73,7 @@ if find_box; then
 else
   abort "no error box for the first drawing: $(cat "$errors")"
 fi
-window=$(find_window "^$title\$" "$viewer_pid") || abort "no window after the first box"
+find_viewer_window || abort "no window after the first box"
 focus "$window"
 read -r wx wy ww wh < <(window_geometry "$window")
 
@@ -82,7 +81,7 @@ read -r wx wy ww wh < <(window_geometry "$window")
 # Each click on the image is a drawing whose report fails.
 raise_box() {
   xdotool mousemove --window "$window" 300 200 click 1
-  sleep 0.6  # a deliberate pause: the next click must not make a double click
+  pause_between_clicks
   find_box
 }
 for how in Return space click; do
@@ -117,10 +116,8 @@ cover_screen() {
 # The form's image (white, outlines only: the drawing failed), its grey strip,
 # and the box's sign after they were uncovered.
 repainted() {
-  import -window root "png:$work/root.png" 2>/dev/null || return 1
-  seen=$(convert "$work/root.png" -format \
-    "%[hex:p{$((wx + 5)),$((wy + 5))}] %[hex:p{$((wx + 601)),$((wy + 200))}] %[hex:p{$((bx + 28)),$((by + bh / 2 - 30))}]" info:)
-  [[ $seen == "FFFFFF F0F0F0 E81123" ]]
+  window_shot root "$work/root.png" && shot_shows "$work/root.png" "${screen_w}x$screen_h" \
+    "$((wx + 5)),$((wy + 5))=FFFFFF $((wx + 601)),$((wy + 200))=F0F0F0 $((bx + 28)),$((by + bh / 2 - 30))=E81123"
 }
 if raise_box; then
   cover_screen || fail "could not cover the screen"
@@ -132,44 +129,36 @@ else
   fail "no box after a click on the form"
 fi
 
-expected=$(printf 'I/O error 32.\r\n%.0s' 1 2 3 4 5)
-[[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error 32.\" once per drawing, nothing else" \
-  || fail "standard error: $(cat -A "$errors")"
+expect_write_errors "one per drawing" 5
 
 # --------------------------------------- ending the program with a box up
-ended_with() {
-  local label=$1 want=$2 status
-  if wait_for 5 ended; then
-    wait "$viewer_pid"
-    status=$?
-    viewer_pid=""
-    check "$label ends the program with exit code $want" "exit code $status" test "$status" -eq "$want"
-    wait_for 5 no_program_window && pass "$label leaves no window and no box" || fail "$label left: $(program_windows)"
-  else
-    fail "the program still runs 5 s after $label"
-  fi
+# Ends at once, within 5 s, and leaves nothing on screen.
+ended_leaving_nothing() {
+  local label=$1
+  ended_with "$label" "$2" 5
+  wait_for 5 no_program_window && pass "$label leaves no window and no box" || fail "$label left: $(program_windows)"
 }
 raise_box || fail "no box after a click on the form"
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
 # The reports were lost: the exit code says so.
-ended_with "closing the window with a box up" 32
+ended_leaving_nothing "closing the window with a box up" 32
 
 start_failing_viewer
 find_box || fail "no box for the first drawing"
 kill -TERM "$viewer_pid"
-ended_with "SIGTERM with a box up" 143
+ended_leaving_nothing "SIGTERM with a box up" 143
 
 # As from a terminal: this script's background jobs ignore SIGINT, and the
 # viewer keeps what it was started with.
 start_failing_viewer env --default-signal=INT
 find_box || fail "no box for the first drawing"
 kill -INT "$viewer_pid"
-ended_with "Ctrl+C (SIGINT) with a box up" 130
+ended_leaving_nothing "Ctrl+C (SIGINT) with a box up" 130
 
 # --------------------------------------------- the box at 144 pixels per inch
 # Desktops set 150 % text in the X resource Xft.dpi; the box follows it as
 # the form does, text included.
-python3 "$e2e_dir/xlib.py" resources "Xft.dpi:	144" || fail "could not set Xft.dpi"
+set_xft_dpi 144 || fail "could not set Xft.dpi"
 start_failing_viewer
 if find_box; then
   check "at 144 pixels per inch the box is 1.5 times as large (${bw}x${bh}, ${bw96}x${bh96} at 96)" \
@@ -182,42 +171,27 @@ else
   fail "no error box at 144 pixels per inch: $(cat "$errors")"
 fi
 kill -TERM "$viewer_pid"
-ended_with "SIGTERM with the box at 144 up" 143
-python3 "$e2e_dir/xlib.py" resources "" || fail "could not clear Xft.dpi"
+ended_leaving_nothing "SIGTERM with the box at 144 up" 143
+set_xft_dpi || fail "could not clear Xft.dpi"
 
 # ------------------------------------------------- no display, dead display
-# Each run is bounded: a program that hangs ends with 124 after 10 s.
-program=$(basename "$viewer")
-timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$viewer" >"$work/output" 2>"$work/errors"
-status=$?
-check "without a display: exit code 1" "exit code $status" test "$status" -eq 1
+# Each run is bounded (expect_message in lib.sh).
+no_display="no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+expect_message "without a display" "$no_display" env -u DISPLAY -u WAYLAND_DISPLAY "$viewer"
 check "without a display: nothing on standard output" "$(cat -A "$work/output")" test ! -s "$work/output"
-check "without a display: our one message" "$(cat "$work/errors")" \
-  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"$'\r'
-# Started with no arguments at all, not even its own name (argc 0).
-timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY perl -e 'exec { $ARGV[0] } () or exit 127' "$viewer" >/dev/null 2>"$work/errors"
-check "started without a name: the message still names the program" "$(cat "$work/errors")" \
-  test "$(cat "$work/errors")" = "$program: cannot open a window: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"$'\r'
-timeout 10 env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4711 "$viewer" >/dev/null 2>"$work/errors"
-status=$?
-check "with a display that does not answer: exit code 1" "exit code $status" test "$status" -eq 1
-check "with a display that does not answer: our one message" "$(cat "$work/errors")" \
-  test "$(cat "$work/errors")" = "$program: cannot open a window: the display :4711 does not answer"$'\r'
+# Started with no arguments at all, not even its own name (argc 0): the
+# message still names the program.
+expect_message "started without a name" "$no_display" \
+  env -u DISPLAY -u WAYLAND_DISPLAY perl -e 'exec { $ARGV[0] } () or exit 127' "$viewer"
+expect_message "with a display that does not answer" "the display :4711 does not answer" \
+  env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4711 "$viewer"
 
 # The X server dies under a running viewer: it ends at once, saying so in
 # its own words, not in Xlib's. This kills the server, so it comes last.
 start_viewer
-end_processes "$xvfb_pid"
-xvfb_pid=""
-if wait_for 5 ended; then
-  wait "$viewer_pid"
-  status=$?
-  viewer_pid=""
-  check "a display that dies: exit code 1" "exit code $status" test "$status" -eq 1
-  check "a display that dies: our one message" "$(cat "$errors")" \
-    test "$(cat "$errors")" = "$program: lost the display $DISPLAY: the X server closed the connection"$'\r'
-else
-  fail "the program still runs 5 s after its display died"
-fi
+stop_xvfb
+ended_with "a display that dies" 1 5
+check "a display that dies: our one message" "$(cat "$errors")" \
+  test "$(cat "$errors")" = "$(basename "$viewer"): lost the display $DISPLAY: the X server closed the connection"$'\r'
 
 finish

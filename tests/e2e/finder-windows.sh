@@ -10,10 +10,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/finder-cases.sh"
 
 linux=$1 wine_run=$2 exe=$3
-if [[ ! -x $linux ]]; then
-  echo "no Linux lensfind at $linux: build it first (make build)" >&2
-  exit 1
-fi
+[[ -x $linux ]] || abort "no Linux lensfind at $linux: build it first (make build)"
 compared=0
 
 compare() { compare_transcripts "$1" lin win "under wine"; }
@@ -66,11 +63,10 @@ expect_error ClosedOutput "$work/closed.err" 6 $?
 
 # Standard output a pipe nobody reads: Windows reports the pipe as closing
 # (232) or, under wine, as not connected (233).
-mkfifo "$work/fifo"
-exec 7<>"$work/fifo" 8>"$work/fifo" 7<&-
-printf '70686\n31416\n4974\n' | "$wine_run" "$exe" >&8 2>"$work/pipe.err"
+open_unread_pipe
+printf '70686\n31416\n4974\n' | "$wine_run" "$exe" >&"$unread_pipe" 2>"$work/pipe.err"
 rc=$?
-exec 8>&-
+exec {unread_pipe}>&-
 case $rc in
   232 | 233) expect_error ClosedPipe "$work/pipe.err" "$rc" "$rc" ;;
   *) fail "ClosedPipe: exit code $rc, expected 232 or 233 ($(head -c 80 "$work/pipe.err"))" ;;
@@ -108,13 +104,8 @@ interrupt() {  # NAME COMMAND...: runs the command at a prompt that waits for ev
   local pid=$!
   wait_for 10 test -s "$work/$name"
   kill -INT "$pid"
-  if wait_for 10 eval '! kill -0 "$pid" 2>/dev/null'; then
-    wait "$pid"
-    echo $? >"$work/$name.rc"
-  else
-    echo "none (still running 10 s after Ctrl+C)" >"$work/$name.rc"
-    end_processes "$pid"
-  fi
+  collect_status 10 "$pid" || status="none (still running 10 s after Ctrl+C)"
+  echo "$status" >"$work/$name.rc"
   exec 6>&-
 }
 interrupt Interrupt.lin "$linux"
@@ -124,5 +115,5 @@ compared=$((compared + 1))
   fail "Interrupt: exit codes $(<"$work/Interrupt.lin.rc") on Linux and $(<"$work/Interrupt.win.rc") under wine, want 130"
 cmp -s "$work/Interrupt.lin" "$work/Interrupt.win" || fail "Interrupt: the output before Ctrl+C differs"
 
-echo "$compared cases compared, $failures failed"
-((failures == 0))
+echo "$compared cases compared"
+finish

@@ -12,7 +12,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 start_viewer
 focus "$window"
-wait_for 10 eval '(( $(reports) >= 1 ))' || abort "no first report"
+wait_for 10 has_reports 1 || abort "no first report"
 
 # The key codes of Xvfb's default (evdev) keymap.
 level3=92 lsgt=94 alt_l=64 alt_r=108 x=53 a=38
@@ -28,6 +28,6 @@ expect_steps "AltGr with <LSGT> twice" 2 eval 'xtest_chord "$level3" "$lsgt"; xt
 expect_steps "AltGr alone" 0 xtest_chord "$level3"
 expect_steps "left Alt with x" 0 xtest_chord "$alt_l" "$x"
 expect_steps "right Alt with x" 0 xtest_chord "$alt_r" "$x"
-check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+expect_no_errors
 
 finish

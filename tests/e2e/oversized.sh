@@ -9,24 +9,13 @@
 #
 # usage: oversized.sh path/to/lensview
 #        oversized.sh COMMAND... (wine-run path/to/lensview.exe, say)
-# LENS_E2E_SET_DPI: as for dpi.sh. LENS_E2E_SYSTEM_BOX=1 when the error box
+# LENS_E2E_SET_DPI: as lib.sh's set_dpi uses it. LENS_E2E_SYSTEM_BOX=1 when the error box
 # is the system's (Windows), which sizes itself.
 set -uo pipefail
-(($# > 0)) || { echo "usage: oversized.sh path/to/lensview" >&2; exit 2; }
-viewer=("$@")
 source "$(dirname "$0")/lib.sh"
-
-start_xvfb
+begin_viewer_checks "$@"
 screen_w=1024 screen_h=768
-expected_reports
 
-set_dpi() {
-  if [[ -n ${LENS_E2E_SET_DPI-} ]]; then
-    eval "$LENS_E2E_SET_DPI $1" >"$work/set-dpi.log" 2>&1 </dev/null
-  else
-    python3 "$e2e_dir/xlib.py" resources "Xft.dpi:	$1"
-  fi || abort "could not set the screen to $1 pixels per inch: $(cat "$work/set-dpi.log" 2>/dev/null)"
-}
 # Whether x y w h lie wholly on the screen.
 on_screen() { (($1 >= 0 && $2 >= 0 && $1 + $3 <= screen_w && $2 + $4 <= screen_h)); }
 
@@ -38,13 +27,12 @@ check "at 192 pixels per inch the window fits the 1024×768 screen" "${width}×$
   on_screen "$x" "$y" "$width" "$height"
 check "... and is scaled as far as it fits" "${width}×${height}" test "$width" -ge 1000
 
-wait_for 10 eval '(( $(reports) >= 1 ))' || abort "no first report"
-check "the first report is that of distance 300, byte for byte" "$(cat -A "$out")" cmp -s "$out" "$work/report-300"
+expect_report 1 300
 # The picture of distance 300 in the middle of the image, which fills the
 # window but for its right and bottom strips: red and lime 125 to either
 # side of the middle, white between and in the corners.
 picture_whole() {
-  import -window "$window" "png:$work/shot.png" 2>/dev/null || return 1
+  window_shot "$window" || return 1
   local iw=$((width * 600 / 602)) ih=$((height * 400 / 401))
   local mx=$((iw / 2)) my=$((ih / 2))
   seen=$(convert "$work/shot.png" -format \
@@ -55,22 +43,20 @@ picture_whole() {
 wait_for 5 picture_whole && pass "the whole picture shows: red, lime, white between and in the corners" \
   || fail "the picture at 192 on 1024×768: $seen"
 xdotool mousemove --window "$window" $((width / 2)) $((height / 2)) click 1
-wait_for 10 eval '(( $(reports) >= 2 ))' && sed -n 4,6p "$out" >"$work/got" && cmp -s "$work/got" "$work/report-270" \
-  && pass "a click draws distance 270" || fail "no report of distance 270 after a click: $(cat -A "$out")"
-end_processes "$viewer_pid"
+expect_report 2 270 "a click"
+stop_viewer
 
 # ------------------------------------------------------- the error box
 if [[ -z ${LENS_E2E_SYSTEM_BOX-} ]]; then
   set_dpi 480
   start_failing_viewer
-  box_or_end() { box=$(error_box); [[ -n $box ]] || ! running; }
+  box_or_end() { box_up || ended; }
   if wait_for 10 box_or_end && [[ -n $box ]]; then
     read -r bx by bw bh < <(window_geometry "$box")
     check "at 480 pixels per inch the error box fits the screen" "${bw}×${bh} at $bx,$by" on_screen "$bx" "$by" "$bw" "$bh"
     # The OK button's centre lies 50 and 22 designed pixels in from the box's
     # right and bottom edges; the box is 116 designed pixels high.
     xdotool mousemove --window "$box" $((bw - 50 * bh / 116)) $((bh - 22 * bh / 116)) mousedown 1 mouseup 1
-    box_gone() { [[ -z $(error_box) ]]; }
     wait_for 10 box_gone && pass "its OK button dismisses it" || fail "the box is still there after a click on OK"
   else
     fail "no error box appeared: $(cat "$errors")"

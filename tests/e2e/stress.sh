@@ -10,23 +10,18 @@
 # LENS_E2E_CLOSED_PIPE_ERROR is the system's error number for a write to a
 # pipe nobody reads when it is not EPIPE (32).
 set -uo pipefail
-(($# > 0)) || { echo "usage: stress.sh path/to/lensview" >&2; exit 2; }
-viewer=("$@")
-pipe_error=${LENS_E2E_CLOSED_PIPE_ERROR:-32}
 source "$(dirname "$0")/lib.sh"
-
-start_xvfb
-expected_reports
+begin_viewer_checks "$@"
 
 # ------------------------------------------------------------------- floods
 start_viewer
-wait_for 10 eval '(( $(reports) >= 1 ))' || abort "no first report"
+wait_for 10 has_reports 1 || abort "no first report"
 
 # Checks that the console holds exactly `count` reports, in cycle order from
 # 300 on; waits for them first, then a little longer for any surplus.
 expect_cycle() {
   local label=$1 count=$2
-  wait_for 60 eval '(( $(reports) >= count ))'
+  wait_for 60 has_reports "$count"
   sleep 0.5  # a quiet period, in which a surplus report would arrive
   local lines
   lines=$(wc -l <"$out")
@@ -52,9 +47,8 @@ expect_cycle "50 single clicks after them" 251
 # Still responsive: one more key is answered at once.
 xdotool key b
 expect_cycle "a key after the floods" 252
-[[ ! -s $errors ]] && pass "nothing on standard error" || fail "standard error: $(cat "$errors")"
-end_processes "$viewer_pid"
-viewer_pid=""
+expect_no_errors
+stop_viewer
 
 # ---------------------------------------------------- closed standard output
 # Every write fails (EPIPE on Linux) from the first report on.
@@ -63,10 +57,10 @@ start_failing_viewer
 # Dismisses the error box that a failed drawing shows, after checking it.
 expect_error_box() {
   local label=$1 box
-  if wait_for 10 eval 'box=$(error_box); [[ -n $box ]]'; then
+  if wait_for 10 box_up; then
     pass "$label: an error box titled Lensview"
     xdotool key --window "$box" Return
-    wait_for 10 eval '[[ -z $(error_box) ]]' && pass "$label: Enter dismisses the box" \
+    wait_for 10 box_gone && pass "$label: Enter dismisses the box" \
       || fail "$label: the box stays after Enter"
   else
     fail "$label: no error box"
@@ -76,21 +70,18 @@ expect_error_box() {
 expect_error_box "first drawing at start"
 # The window may take over the box's X id, so it is found by name once shown
 # (input reaches it only then).
-window=$(find_window "^$title\$" "$viewer_pid") && pass "the window opens after the error" \
+find_viewer_window && pass "the window opens after the error" \
   || abort "no window after the first error"
 focus "$window"
 for k in 1 2 3; do
   xdotool mousemove --window "$window" 300 200 click 1
   expect_error_box "click $k"
-  sleep 0.6  # a deliberate pause: the next click must not make a double click
+  pause_between_clicks
 done
-expected=$(printf "I/O error $pipe_error.\\r\\n%.0s" 1 2 3 4)
-[[ $(cat "$errors") == "$expected" ]] && pass "standard error holds \"I/O error $pipe_error.\" once per drawing" \
-  || fail "standard error: $(cat -A "$errors")"
+expect_write_errors "one per drawing" 4
 # The drawing stops at the failed write: outlines, but no fills.
-import -window "$window" "png:$work/shot.png" 2>/dev/null
-colour=$(convert "$work/shot.png" -format '%[hex:p{175,200}]' info: 2>/dev/null)
-[[ $colour == FFFFFF ]] && pass "the drawing stopped before its fills" || fail "pixel (175, 200) is $colour, want white"
-kill -0 "$viewer_pid" 2>/dev/null && pass "the window goes on" || fail "the program ended"
+window_shot "$window" && shot_shows "$work/shot.png" 602x401 "175,200=FFFFFF" \
+  && pass "the drawing stopped before its fills" || fail "the picture is $seen, want white at 175,200"
+check "the window goes on" "the program ended" running
 
 finish

@@ -10,12 +10,8 @@
 # LENS_E2E_BUTTON_FACE is the system's button-face colour as RRGGBB when it
 # is not F0F0F0.
 set -uo pipefail
-(($# > 0)) || { echo "usage: viewer.sh path/to/lensview" >&2; exit 2; }
-viewer=("$@")
 source "$(dirname "$0")/lib.sh"
-
-start_xvfb
-expected_reports
+begin_viewer_checks "$@"
 
 # ------------------------------------------------------------ the program
 start_viewer
@@ -42,20 +38,13 @@ next=300       # the distance of the next drawing
 # Without them the rest would be checked against the wrong distances: stop.
 expect_reports() {
   local label=$1 count=$2 k d
-  wait_for 10 eval '(( $(reports) >= checked + count ))' \
+  wait_for 10 has_reports $((checked + count)) \
     || abort "$label: $(( $(reports) - checked )) new report(s) after 10 s, want $count"
   for ((k = 1; k <= count; k++)); do
     d=$next
     next=$(next_distance "$d")
     checked=$((checked + 1))
-    sed -n "$((checked * 3 - 2)),$((checked * 3))p" "$out" >"$work/got"
-    if cmp -s "$work/got" "$work/report-$d"; then
-      pass "$label: report of distance $d"
-    else
-      fail "$label: report $checked is not that of distance $d"
-      echo "  got:"; sed 's/\r/\\r/; s/^/    /' "$work/got"
-      echo "  want:"; sed 's/\r/\\r/; s/^/    /' "$work/report-$d"
-    fi
+    expect_report "$checked" "$d" "$label"
   done
 }
 
@@ -71,44 +60,24 @@ mouse() {
   last_mouse=${EPOCHREALTIME//[.,]/}
 }
 
-# The colours the picture of distance d has at a few points where the
-# geometry leaves no doubt, as "x,y=RRGGBB" words.
-probes() {
-  local d=$1
-  local red=FF0000 lime=00FF00 yellow=FFFF00 white=FFFFFF grey=${LENS_E2E_BUTTON_FACE:-F0F0F0}
-  local list="425,200=$lime 1,1=$white 598,1=$white 1,398=$white 598,398=$white 601,200=$grey 300,400=$grey"
-  if ((d > 30)); then list+=" 175,200=$red"; else list+=" 175,200=$lime"; fi
-  if ((d >= 60 && d <= 240)); then
-    list+=" $(python3 -c "print(300 + round((100**2 - 150**2) / (2 * $d)))"),200=$yellow"
-  elif ((d <= 30)); then
-    list+=" $((300 - d / 2)),200=$yellow"
-  else
-    list+=" 275,200=$white"  # between the circles
-  fi
-  echo "$list"
-}
-
-# Reads the probed pixels from a screenshot of the window into `seen`.
+# Reads the probed pixels (lib.sh's distance_probes) from a screenshot of
+# the window into `seen`.
 screenshot_matches() {
-  local want=$1 format="%w×%h" probe
-  for probe in $want; do format+=" ${probe%%=*}=%[hex:p{${probe%%=*}}]"; done
-  import -window "$window" "png:$work/shot.png" 2>/dev/null || return 1
-  seen=$(convert "$work/shot.png" -format "$format" info: 2>&1) || return 1
-  [[ $seen == "602×401 $want" ]]
+  window_shot "$window" && shot_shows "$work/shot.png" 602x401 "$1"
 }
 
 # The window shows a drawing just after its report is written, so the check
 # retries until the picture is there; the limit only ends a hang.
 expect_picture() {
   local d=$1 want
-  want=$(probes "$d")
+  want=$(distance_probes "$d")
   if wait_for 5 screenshot_matches "$want"; then
     pass "picture of distance $d: $want"
   else
     local -a got expected
     local k wrong=""
     read -ra got <<<"$seen"
-    read -ra expected <<<"602×401 $want"
+    read -ra expected <<<"602x401 $want"
     for k in "${!expected[@]}"; do
       [[ ${got[k]:-} == "${expected[k]}" ]] || wrong+=" ${got[k]:-nothing} (want ${expected[k]#*=})"
     done
@@ -160,20 +129,12 @@ expect_drawings "press on the strip released over the image does nothing" 0 \
 expect_picture "$((next == 300 ? 0 : next + 30))"
 
 # ------------------------------------------------------------------ closing
-check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+expect_no_errors
 lines=$(wc -l <"$out")
 check "the console holds exactly the $checked reports checked" "it holds $lines lines" \
   test "$lines" -eq $((checked * 3))
 
 close_window "$window" || fail "could not send WM_DELETE_WINDOW"
-if wait_for 10 ended; then
-  wait "$viewer_pid"
-  status=$?
-  viewer_pid=""
-  check "closing the window ends the program with exit code 0" "exit code $status, $(cat "$errors")" \
-    test "$status" -eq 0
-else
-  fail "the program still runs 10 s after its window was closed"
-fi
+ended_with "closing the window" 0
 
 finish

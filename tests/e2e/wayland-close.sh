@@ -43,7 +43,7 @@ drawn=$(reports)
 ((drawn < keys)) || abort "the viewer drew all $drawn before the close: no input waited (a faster machine?)"
 wayland_click $((w - 16 * scale)) $((-12 * scale))
 since=$(now_us)
-if client_status 10; then
+if collect_status 10; then
   pass "the close button ends the program $((($(now_us) - since) / 1000)) ms after its click"
   check "exit code 0" "exit code $status, $(cat "$errors")" test "$status" -eq 0
 else

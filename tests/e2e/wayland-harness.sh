@@ -75,5 +75,5 @@ took "key to the client" "$t0"
 check "the key a arrived" "$(grep '^key' "$out")" grep -qx "key A" "$out"
 expect_colour "0 0 255"
 
-check "nothing on the client's standard error" "$(cat "$errors")" test ! -s "$errors"
+expect_no_errors "the client"
 finish

@@ -16,7 +16,6 @@
 #                                  logical pixels)
 #   start_wayland_client CMD...    CMD as a Wayland client (DISPLAY unset); sets
 #                                  viewer_pid and its console files out, errors
-#   client_status SECONDS          waits for it to end; sets its exit code, status
 #   wayland_geometry TITLE         "X Y WIDTH HEIGHT OUTPUT" of the window's
 #                                  content, in the pixels of the (first) output
 #                                  it shows on, once it is on screen
@@ -27,8 +26,6 @@
 #   wayland_show_title_bar TITLE   passes the pointer over the title bar until
 #                                  it is on screen (see below)
 #   wayland_rgb FILE X Y           "R G B" of a pixel of a screenshot
-#   viewer_probes D SCALE          where the viewer's picture of distance D has
-#                                  which colour, at SCALE ("x,y=RRGGBB" ...)
 #   viewer_sharp FILE SCALE [D]    whether the outlines of the picture of
 #                                  distance D in the screenshot FILE are one
 #                                  pixel wide
@@ -38,9 +35,7 @@
 # weston as a helper, both before the X server.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-for tool in weston weston-debug; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
-done
+need_tools weston weston-debug
 
 weston_pid="" weston_window="" weston_scale=1
 # The output's size in logical pixels: room for the viewer and its title bar.
@@ -123,15 +118,6 @@ start_wayland_client() {
   viewer_pid=$!
 }
 
-# Waits at most $1 seconds for the client started last to end, and sets
-# `status` to its exit code; fails, leaving it running, when it does not end.
-client_status() {
-  wait_for "$1" ended || return 1
-  wait "$viewer_pid"  # it has ended: this only collects its status
-  status=$?
-  viewer_pid=""
-}
-
 # weston-debug's view of the top-level window titled $1: "X1 Y1 X2 Y2" (its
 # corners in logical pixels) and the numbers of the outputs it shows on, or
 # nothing.
@@ -197,29 +183,6 @@ wayland_screenshot() {
 wayland_rgb() {
   local at="p{$2,$3}"
   convert "$1" -format "%[fx:int(255*$at.r)] %[fx:int(255*$at.g)] %[fx:int(255*$at.b)]" info: 2>/dev/null
-}
-
-# The colours the viewer's picture of distance D has at a few points where the
-# geometry leaves no doubt, at output scale SCALE, as "x,y=RRGGBB" words in
-# the pixels of the window's content: the image is 600 × 400 per scale with
-# the drawing in its middle; its corners are white, the strips right of and
-# below it the form's grey.
-viewer_probes() {
-  local d=$1 s=$2
-  local iw=$((600 * s)) ih=$((400 * s)) ox=$((300 * (s - 1))) oy=$((200 * (s - 1)))
-  local red=FF0000 lime=00FF00 yellow=FFFF00 white=FFFFFF grey=F0F0F0
-  local list="$((ox + 425)),$((oy + 200))=$lime"
-  if ((d > 30)); then list+=" $((ox + 175)),$((oy + 200))=$red"; else list+=" $((ox + 175)),$((oy + 200))=$lime"; fi
-  if ((d >= 60 && d <= 240)); then
-    list+=" $((ox + $(python3 -c "print(300 + round((100**2 - 150**2) / (2 * $d)))"))),$((oy + 200))=$yellow"
-  elif ((d <= 30)); then
-    list+=" $((ox + 300 - d / 2)),$((oy + 200))=$yellow"
-  else
-    list+=" $((ox + 275)),$((oy + 200))=$white"
-  fi
-  list+=" 1,1=$white $((iw - 2)),1=$white 1,$((ih - 2))=$white $((iw - 2)),$((ih - 2))=$white"
-  list+=" $((iw + 1)),$((ih / 2))=$grey $((iw / 2)),$((ih + 1))=$grey"
-  echo "$list"
 }
 
 # One-pixel outlines stay one pixel wide at SCALE in the screenshot FILE of

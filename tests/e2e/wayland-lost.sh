@@ -37,15 +37,15 @@ lose() {
   disown "$weston_pid"
   kill "-$signal" "$weston_pid"
   since=$(now_us)
-  if client_status 10; then
+  if wait_for 10 ended; then
     local took=$((($(now_us) - since) / 1000))
+    collect_status 1
     check "$label: exit code 1, $took ms after the signal" "exit code $status" test "$status" -eq 1
     check "$label: says so on standard error, and nothing else" "$(cat -A "$errors")" \
       test "$(cat "$errors")" = "$before$message"$'\r'
   else
     fail "$label: the viewer still runs 10 s after the signal, $(ps -o pcpu=,rss= -p "$viewer_pid") (CPU %, KiB)"
-    end_processes "$viewer_pid"
-    viewer_pid=""
+    stop_viewer
   fi
   # The next weston takes the same socket, which this one removes as it ends.
   wait_for 10 eval '! kill -0 "$weston_pid" 2>/dev/null' || abort "weston still runs 10 s after SIG$signal"

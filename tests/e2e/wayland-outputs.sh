@@ -24,15 +24,12 @@ place() { read -ra at <<<"$(wayland_position "$title")"; }
 # Whether the picture of distance $1 is whole and sharp on output $2, where
 # the window lies wholly; `seen` says what it showed.
 shows() {
-  local d=$1 k=$2 s=${weston_scales[$2]} want format="%wx%h" probe
+  local d=$1 k=$2 s=${weston_scales[$2]}
   place
   [[ ${#at[@]} == 5 && ${at[4]} == "$k" ]] && wayland_find "$title" \
     || { seen="the window is not on output $k alone: ${at[*]}"; return 1; }
-  want=$(viewer_probes "$d" "$s")
-  for probe in $want; do format+=" ${probe%%=*}=%[hex:p{${probe%%=*}}]"; done
   wayland_screenshot "$work/shot.png" "$title" 2>/dev/null || return 1
-  seen=$(convert "$work/shot.png" -format "$format" info: 2>&1)
-  [[ $seen == "$((602 * s))x$((401 * s)) $want" ]] || return 1
+  shot_shows "$work/shot.png" "$((602 * s))x$((401 * s))" "$(distance_probes "$d" $((600 * s)) $((400 * s)))" || return 1
   seen+=", outline $(viewer_sharp "$work/shot.png" "$s" "$d")"
   viewer_sharp "$work/shot.png" "$s" "$d" >/dev/null
 }

@@ -33,28 +33,15 @@ check "the window covers $w × $h output pixels" "$gw × $gh" test "$gw×$gh" = 
 check "the window's app id is lensview, as the desktop entry lensview.desktop" "$(weston_scene | grep -F "'$title'")" \
   eval 'weston_scene | grep -qF "top-level window '"'"'$title'"'"' of lensview,"'
 
-reports=0
-has_lines() { (($(wc -l <"$out") >= $1)); }
-# Waits for report number n (from 1) and checks it against distance d.
-expect_report() {
-  local n=$1 d=$2
-  wait_for 10 has_lines $((n * 3)) || abort "report $n never came: $(cat "$errors")"
-  sed -n "$((n * 3 - 2)),$((n * 3))p" "$out" >"$work/got"
-  cmp -s "$work/got" "$work/report-$d" && pass "report $n is that of distance $d, byte for byte" \
-    || fail "report $n is not that of distance $d: $(cat -A "$work/got")"
-  reports=$n
-}
-
+# The pixels of the drawing of distance d, as viewer.sh probes them at 96
+# pixels per inch, moved into the middle of the larger image (lib.sh's
+# distance_probes).
 picture_matches() {
-  local format="%wx%h" probe
-  for probe in $1; do format+=" ${probe%%=*}=%[hex:p{${probe%%=*}}]"; done
-  wayland_screenshot "$work/shot.png" "$title" 2>/dev/null || return 1
-  seen=$(convert "$work/shot.png" -format "$format" info: 2>&1)
-  [[ $seen == "${w}x$h $1" ]]
+  wayland_screenshot "$work/shot.png" "$title" 2>/dev/null && shot_shows "$work/shot.png" "${w}x$h" "$1"
 }
 expect_picture() {
   local want
-  want=$(viewer_probes "$1" "$scale")
+  want=$(distance_probes "$1" "$iw" "$ih")
   wait_for 5 picture_matches "$want" && pass "picture of distance $1 at the output's pixels: $want" \
     || fail "picture of distance $1: $seen"
 }
@@ -88,7 +75,7 @@ check "a dark title bar above the content, end to end" \
 click() {
   wayland_click "$@"
   xdotool mousemove --window "$weston_window" 0 0
-  sleep 0.6  # a deliberate pause: the next click must not make a double click
+  pause_between_clicks
 }
 click $((ox + 150)) $((oy + 100))
 expect_report 2 270
@@ -104,6 +91,7 @@ expect_report 5 180
 expect_picture 180
 # Input that does not count, each followed by a space, which does: exactly
 # one report comes.
+reports=5
 for what in "key Tab" "click on the strip right of the image" "click on the strip below the image"; do
   case $what in
     key*) wayland_key Tab ;;
@@ -114,6 +102,7 @@ for what in "key Tab" "click on the strip right of the image" "click on the stri
   n=$((reports + 1))
   d=$((300 - 30 * reports))
   expect_report "$n" "$d"
+  reports=$n
   sleep 0.3  # a quiet period, in which a surplus report would arrive
   check "$what does nothing" "$(($(wc -l <"$out") / 3 - n)) report(s) too many" test "$(wc -l <"$out")" -eq $((n * 3))
 done
@@ -129,22 +118,15 @@ for key in b 1 Return; do
   wayland_key "$key"
   n=$((reports + 1))
   expect_report "$n" $((300 - 30 * ((n - 1) % 11)))
+  reports=$n
 done
 
-check "nothing on standard error" "$(cat "$errors")" test ! -s "$errors"
+expect_no_errors
 
 # The title bar's close button, at its right end.
 wayland_show_title_bar "$title" >/dev/null
 wayland_click $((w - 16 * scale)) $((-12 * scale))
-if wait_for 10 ended; then
-  wait "$viewer_pid"  # it has ended: this only collects its status
-  status=$?
-  viewer_pid=""
-  check "the title bar's close button ends the program with exit code 0" "exit code $status, $(cat "$errors")" \
-    test "$status" -eq 0
-else
-  fail "the program still runs 10 s after its close button was clicked"
-fi
+ended_with "the title bar's close button" 0
 
 # ------------------------------------------------------------- the error box
 # Standard output a pipe whose reader is gone: the first report fails and a
@@ -155,27 +137,20 @@ start_failing_viewer
 if wayland_find Lensview; then
   read -r _ _ bw bh _ <<<"$wayland_window"
   pass "an error box titled Lensview, ${bw} × ${bh} output pixels"
+  # The sign, its cross, the button's frame and the button.
   box_looks_right() {
-    wayland_screenshot "$work/box.png" Lensview || return 1
-    looks=$(convert "$work/box.png" -format "%[hex:p{$((28 * scale)),$((bh / 2 - 30 * scale))}] %[hex:p{$((36 * scale)),$((bh / 2 - 22 * scale))}] %[hex:p{$((bw - 88 * scale)),$((bh - 22 * scale))}] %[hex:p{$((bw - 70 * scale)),$((bh - 30 * scale))}]" info:)
-    [[ $looks == "E81123 FFFFFF 0078D7 E1E1E1" ]]
+    wayland_screenshot "$work/box.png" Lensview && shot_shows "$work/box.png" "${bw}x$bh" \
+      "$((28 * scale)),$((bh / 2 - 30 * scale))=E81123 $((36 * scale)),$((bh / 2 - 22 * scale))=FFFFFF $((bw - 88 * scale)),$((bh - 22 * scale))=0078D7 $((bw - 70 * scale)),$((bh - 30 * scale))=E1E1E1"
   }
-  wait_for 5 box_looks_right && pass "the box's sign and button lie where the scale puts them: $looks" \
-    || fail "the box at scale $scale: sign, cross, button frame, button are $looks"
+  wait_for 5 box_looks_right && pass "the box's sign and button lie where the scale puts them: $seen" \
+    || fail "the box at scale $scale: sign, cross, button frame, button are $seen"
   # A click on the button, in the logical pixels weston reports.
   wayland_click $((bw - 50 * scale)) $((bh - 22 * scale))
   wait_for 10 eval '[[ -z $(wayland_position Lensview) ]]' && pass "a click on its button dismisses the box" \
     || fail "the box stays after a click on its button"
   wayland_find "$title" && pass "the form shows after the box" || fail "no form after the box"
   kill -TERM "$viewer_pid"
-  if wait_for 10 ended; then
-    wait "$viewer_pid"  # it has ended: this only collects its status
-    status=$?
-    viewer_pid=""
-    check "SIGTERM ends the program: exit code 143" "exit code $status" test "$status" -eq 143
-  else
-    fail "the program still runs 10 s after SIGTERM"
-  fi
+  ended_with "SIGTERM" 143
 else
   fail "no error box for the failed report: $(cat "$errors")"
 fi

@@ -26,6 +26,11 @@ export LENS_E2E_CLOSED_PIPE_ERROR=233
 export LENS_E2E_FULL_ERROR=112 LENS_E2E_CLOSED_ERROR=6
 # Windows has no terminals and no POSIX signals.
 export LENS_E2E_NO_TERMINAL=1
+# A Windows user's close (the title bar's button, Alt+F4) is input, taken
+# after the keys typed before it. wine turns a window manager's close into a
+# message that overtakes input still queued, and the keys behind it are
+# dropped: console.sh, which closes behind a flood of keys, presses Alt+F4.
+export LENS_E2E_CLOSE_KEY=alt+F4
 # The screen's pixels per inch are the registry's LogPixels, which every
 # program reads as it starts.
 export LENS_E2E_SET_DPI
@@ -34,7 +39,7 @@ LENS_E2E_SET_DPI=$(printf '%q ' "$wine_run" reg add 'HKCU\Control Panel\Desktop'
 # the script runs.
 if [[ -n ${LENS_E2E_LOG_PIXELS-} ]]; then
   eval "$LENS_E2E_SET_DPI $LENS_E2E_LOG_PIXELS" >/dev/null 2>&1 </dev/null \
-    || { echo "FAIL: cannot set LogPixels to $LENS_E2E_LOG_PIXELS"; exit 1; }
+    || abort "cannot set LogPixels to $LENS_E2E_LOG_PIXELS"
 fi
 # The services of this server have no X display: the program's start boots
 # new ones on the script's display.

@@ -8,8 +8,9 @@
 # usage: wine-run-terminal.sh WINE_RUN LENSFIND_EXE
 set -uo pipefail
 wine_run=$1 finder=$2
+# What the caller set, before lib.sh sets its own limit.
 limit=${LENS_WINE_TIMEOUT:-120}
-failures=0
+source "$(dirname "$0")/lib.sh"
 for mode in unlimited limited; do
   if [[ $mode == unlimited ]]; then
     env=(env -u LENS_WINE_TIMEOUT)
@@ -98,5 +99,4 @@ sys.exit(1 if failures else 0)
 PY
   (($? == 0)) || failures=$((failures + 1))
 done
-((failures == 0)) && echo "all checks passed"
-((failures == 0))
+finish

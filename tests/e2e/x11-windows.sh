@@ -5,7 +5,6 @@
 # usage: x11-windows.sh WINE_RUN PROGRAM.exe (run through windows.sh)
 set -uo pipefail
 wine_run=$1 program=$2
-viewer=unused
 source "$(dirname "$0")/lib.sh"
 start_xvfb
 "$wine_run" "$program"

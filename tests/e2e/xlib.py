@@ -8,6 +8,11 @@ xwininfo, through Xlib itself, so that no further tool is needed:
   xlib.py keycode KEYSYM        prints the key code that types KEYSYM, or 0
   xlib.py resources TEXT        sets the screen's resources, as xrdb does
   xlib.py cover SECONDS         covers the screen with a blue window for a while
+  xlib.py icon WINDOW           prints the sizes of the window's icons
+                                (_NET_WM_ICON), smallest first: 16 for 16 x 16,
+                                16x24 for 16 x 24
+  xlib.py icon WINDOW SIZE      writes its SIZE x SIZE icon as RGBA bytes, 8 bits
+                                each, row by row; exits 1 without one
 
 Exits 1 when the display does not answer or the request fails."""
 import ctypes
@@ -38,6 +43,11 @@ x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                   ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+x11.XFree.argtypes = [ctypes.c_void_p]
 
 
 class ClientMessage(ctypes.Structure):
@@ -97,8 +107,40 @@ def cover(display, seconds):
     return True
 
 
+def icon(display, window, size=None):
+    # The property is a list of icons: width, height, then one ARGB word per
+    # pixel, row by row. Xlib hands 32-bit items over as longs.
+    atom = x11.XInternAtom(display, b"_NET_WM_ICON", 0)
+    kind, format_, count, after, data = (ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(),
+                                         ctypes.c_void_p())
+    XA_CARDINAL = 6
+    if x11.XGetWindowProperty(display, int(window, 0), atom, 0, 1 << 24, 0, XA_CARDINAL, ctypes.byref(kind),
+                              ctypes.byref(format_), ctypes.byref(count), ctypes.byref(after),
+                              ctypes.byref(data)) != 0 or not data:
+        return False
+    words = [w & 0xFFFFFFFF for w in ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value]]
+    x11.XFree(data)
+    if format_.value != 32 or after.value:
+        return False
+    icons, k = [], 0
+    while k + 2 <= len(words):
+        width, height = words[k], words[k + 1]
+        icons.append((width, height, words[k + 2:k + 2 + width * height]))
+        k += 2 + width * height
+    if size is None:
+        print(" ".join(str(w) if w == h else f"{w}x{h}" for w, h, _ in sorted(icons)))
+        return bool(icons)
+    for width, height, pixels in icons:
+        if width == height == int(size) and len(pixels) == width * height:
+            sys.stdout.buffer.write(bytes(b for argb in pixels
+                                          for b in (argb >> 16 & 255, argb >> 8 & 255, argb & 255, argb >> 24)))
+            return True
+    return False
+
+
 def main():
-    requests = {"close": close, "chord": chord, "keycode": keycode, "resources": resources, "cover": cover}
+    requests = {"close": close, "chord": chord, "keycode": keycode, "resources": resources, "cover": cover,
+                "icon": icon}
     if len(sys.argv) < 2 or sys.argv[1] not in requests:
         sys.exit(__doc__)
     display = x11.XOpenDisplay(None)

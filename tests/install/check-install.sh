@@ -7,7 +7,7 @@ build=${1:?usage: check-install.sh BUILD_DIR}
 source "$(dirname "$0")/../e2e/lib.sh"
 prefix=$work/prefix
 
-cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+cmake --install "$build" --prefix "$prefix" >/dev/null || abort "cmake --install"
 
 for file in bin/lensview bin/lensfind share/applications/lensview.desktop \
             share/icons/hicolor/{48x48,128x128,256x256}/apps/lensview.png \
@@ -53,10 +53,7 @@ for page in lensview lensfind; do
     && pass "$page.1 has a NAME section" || fail "$page.1 does not render"
 done
 
-transcript=$(printf '70686\n31416\n4974\n' | "$prefix/bin/lensfind")
-status=$?
-[[ $status -eq 0 && "$transcript" == *"End result d =  2.00003615807121E+0002"* ]] \
-  && pass "installed lensfind runs" || fail "installed lensfind: exit $status"
+runs_worked_example "$prefix/bin/lensfind" && pass "the installed lensfind runs the worked example" \
+  || fail "the installed lensfind: $seen"
 
-echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

@@ -7,16 +7,14 @@
 # project's home and its screenshot are not published yet.
 set -uo pipefail
 build=${1:?usage: check-package.sh BUILD_DIR}
-for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
-done
 # A work folder and the check bookkeeping.
 source "$(dirname "$0")/../e2e/lib.sh"
+need_tools cpack dpkg-deb lintian appstreamcli desktop-file-validate
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
-  || { echo "FAIL: cpack: $(tail -n 5 "$work/cpack.log")"; exit 1; }
+  || abort "cpack: $(tail -n 5 "$work/cpack.log")"
 debs=("$work"/*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "FAIL: cpack made no single .deb: ${debs[*]}"; exit 1; }
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || abort "cpack made no single .deb: ${debs[*]}"
 deb=${debs[0]}
 echo "package: $(basename "$deb")"
 
@@ -30,7 +28,7 @@ flagged=$(grep -E '^[EWP]: ' <<<"$report")
 [[ -n $report ]] && echo "$report"
 
 root="$work/root"
-dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+dpkg-deb -x "$deb" "$root" || abort "dpkg-deb -x"
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 if [[ ${#metainfo[@]} -eq 1 && -f ${metainfo[0]} ]]; then
   out=$(appstreamcli validate --pedantic --no-net "${metainfo[0]}" 2>&1) && pass "appstreamcli validate: $out" \
@@ -67,5 +65,4 @@ for size in 48x48 128x128 256x256 scalable; do
     && pass "icon $size packaged" || fail "no $size icon"
 done
 
-echo "$failures failed"
-[[ $failures -eq 0 ]]
+finish

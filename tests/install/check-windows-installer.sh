@@ -9,14 +9,10 @@
 # Usage: check-windows-installer.sh INSTALLER WINE_RUN WINE_PREFIX VERSION ICON_SVG
 set -uo pipefail
 installer=$1 wine_run=$2 prefix=$3 version=$4 svg=$5
-viewer=unused
 source "$(dirname "$0")/../e2e/lib.sh"
-export LENS_WINE_PREFIX=$prefix
-# This prefix's wine server and services belong to this script's display,
-# and end with it; wine boots them before the viewer's window opens.
-owned_wine=$wine_run
-window_seconds=20
-"$wine_run" --stop
+# wine boots the prefix's services on this script's display before the
+# viewer's window opens.
+own_wine_prefix "$wine_run" "$prefix"
 name=lens-check-$$
 folder=$prefix/drive_c/$name
 menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Lens"
@@ -65,13 +61,7 @@ viewer_pid=$!
 if box=$(find_window "^Lens $version Setup\$" "$viewer_pid"); then
   pass "interactive, /D=relative\\Lens: a box says so"
   xdotool key --window "$box" Return 2>/dev/null
-  if wait_for 15 ended; then
-    wait "$viewer_pid"
-    status=$?
-    check "interactive: OK ends the installer with exit code 4" "exit code $status" test "$status" = 4
-  else
-    fail "the installer still runs 15 s after OK in its box"
-  fi
+  ended_with "interactive: OK in its box" 4 15
 else
   fail "interactive, /D=relative\\Lens: no box appeared"
 fi
@@ -97,9 +87,8 @@ for program in lensview lensfind; do
     && pass "the shortcut ${program^}.lnk takes its icon from $program.exe" \
     || fail "the shortcut ${program^}.lnk names no icon of $program.exe"
 done
-result=$(printf '70686\n31416\n4974\n' | "$wine_run" "C:\\$name\\lensfind.exe" | tail -n 1)
-[[ $result == $'End result d =  2.00003615807121E+0002\r' ]] \
-  && pass "the installed lensfind.exe runs the worked example" || fail "installed lensfind.exe printed: $result"
+runs_worked_example "$wine_run" "C:\\$name\\lensfind.exe" \
+  && pass "the installed lensfind.exe runs the worked example" || fail "the installed lensfind.exe: $seen"
 
 # The uninstall entry the Apps list shows.
 "$wine_run" reg query "$uninstall_key" </dev/null 2>/dev/null | tr -d '\r' >"$work/entry"
@@ -131,36 +120,8 @@ if [[ -z $window ]]; then
 else
   # The window class's icons, big and small, as wine hands them to the X
   # server: the drawing's own pixels at 32 and 16 px.
-  xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/window-icon" 2>/dev/null
-  for size in 16 32; do
-    rsvg-convert --width=$size --height=$size --format=png --output="$work/drawing-$size.png" "$svg"
-    convert "$work/drawing-$size.png" -depth 8 "rgba:$work/drawing-$size.rgba"
-  done
-  python3 - "$work" <<'PY' && pass "the viewer's window shows the icon at 16 and 32 px, pixel for pixel" \
-    || fail "the viewer's window does not show the program's icon"
-import sys
-
-work = sys.argv[1]
-text = open(f"{work}/window-icon").read()
-numbers = [int(n) for n in text.split("=", 1)[1].replace(",", " ").split()] if "=" in text else []
-icons, k = {}, 0
-while k + 2 <= len(numbers):
-    width, height = numbers[k], numbers[k + 1]
-    icons[width] = numbers[k + 2:k + 2 + width * height]
-    k += 2 + width * height
-for size in (16, 32):
-    drawing = open(f"{work}/drawing-{size}.rgba", "rb").read()
-    pixels = icons.get(size, [])
-    if len(pixels) != size * size:
-        print(f"no {size} px icon on the window (sizes {sorted(icons)})")
-        sys.exit(1)
-    for n, argb in enumerate(pixels):
-        r, g, b, a = drawing[4 * n:4 * n + 4]
-        shown = (argb >> 24 & 255, argb >> 16 & 255, argb >> 8 & 255, argb & 255)
-        if shown[0] != a or (a and shown[1:] != (r, g, b)):
-            print(f"{size} px icon: pixel {n} is {shown}, the drawing has {(a, r, g, b)}")
-            sys.exit(1)
-PY
+  window_icon_is "$window" "$svg" 16 32 && pass "the viewer's window shows the icon at 16 and 32 px, pixel for pixel" \
+    || fail "the viewer's window does not show the program's icon: $seen"
   echo marker >>"$folder/README.txt"
   install
   status=$?
@@ -174,9 +135,7 @@ PY
     && pass "a silent uninstall while the viewer runs is refused with exit code 3, removing nothing" \
     || fail "a silent uninstall while the viewer runs ended with exit code $status"
   close_window "$window"
-  wait_for 15 ended || fail "the installed viewer still runs 15 s after its window was closed"
-  end_processes "$viewer_pid"
-  viewer_pid=""
+  ended_with "closing the installed viewer's window" 0 15
   install
   status=$?
   [[ $status == 0 && $(tail -n 1 "$folder/README.txt") != marker ]] \

@@ -8,9 +8,7 @@ svg=$1 version=$2
 shift 2
 # A work folder and the check bookkeeping.
 source "$(dirname "$0")/../e2e/lib.sh"
-for tool in wrestool icotool rsvg-convert compare python3; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
-done
+need_tools wrestool icotool rsvg-convert compare python3
 
 for program in "$@"; do
   name=$(basename "$program")
@@ -127,4 +125,4 @@ sys.exit(1 if failures else 0)
 PY
 done
 
-((failures == 0))
+finish

@@ -9,10 +9,10 @@ shift 2
 source "$(dirname "$0")/../e2e/lib.sh"
 out=$work
 
-(cd "$build" && cpack -G ZIP -B "$out" >/dev/null) || { echo "FAIL: cpack -G ZIP"; exit 1; }
+(cd "$build" && cpack -G ZIP -B "$out" >/dev/null) || abort "cpack -G ZIP"
 zips=("$out"/*.zip)
-[[ -f ${zips[0]} ]] || { echo "FAIL: no zip made"; exit 1; }
-(cd "$out" && cmake -E tar xf "${zips[0]}") || { echo "FAIL: the zip does not unpack"; exit 1; }
+[[ -f ${zips[0]} ]] || abort "no zip made"
+(cd "$out" && cmake -E tar xf "${zips[0]}") || abort "the zip does not unpack"
 top=$(basename "${zips[0]}" .zip)
 pass "$top.zip made"
 
@@ -46,9 +46,8 @@ if [[ " $* " == *" lensview.exe "* ]]; then
 fi
 
 if [[ " $* " == *" lensfind.exe "* ]]; then
-  result=$(printf '70686\n31416\n4974\n' | "$wine_run" "$out/$top/lensfind.exe" | tail -n 1)
-  [[ $result == $'End result d =  2.00003615807121E+0002\r' ]] \
-    && pass "the packed lensfind.exe runs the worked example" || fail "packed lensfind.exe printed: $result"
+  runs_worked_example "$wine_run" "$out/$top/lensfind.exe" \
+    && pass "the packed lensfind.exe runs the worked example" || fail "the packed lensfind.exe: $seen"
 fi
 
-((failures == 0))
+finish
