@@ -104,18 +104,11 @@ TEvent TWebBackend::Translate(const TPageEvent& event) const {
       return at(TEvent::TKind::Release, 0);
     case TPageEvent::TKind::CancelPress:
       return TEvent::Of(TEvent::TKind::CancelPress);
-    case TPageEvent::TKind::Key: {
-      TEvent key;
-      key.Kind = TEvent::TKind::Key;
-      key.Stroke = web::KeyStroke(std::string_view(event.Key, strnlen(event.Key, sizeof event.Key)), event.Modifiers);
-      return key;
-    }
-    case TPageEvent::TKind::Rescale: {
-      TEvent rescale;
-      rescale.Kind = TEvent::TKind::Rescale;
-      rescale.PixelsPerInch = DesignPixelsPerInch * event.PixelRatio;
-      return rescale;
-    }
+    case TPageEvent::TKind::Key:
+      return TEvent::KeyOf(
+          web::KeyStroke(std::string_view(event.Key, strnlen(event.Key, sizeof event.Key)), event.Modifiers));
+    case TPageEvent::TKind::Rescale:
+      return TEvent::RescaleTo(DesignPixelsPerInch * event.PixelRatio);
     default:
       return {};
   }
