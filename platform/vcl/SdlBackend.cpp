@@ -111,8 +111,8 @@ bool TSdlBackend::Show(TForm& form) {
   if (!InitVideo()) return Fail("cannot open a window");
   // SDL would wait for ever for the first configure of a window on a
   // compositor that is gone.
-  if (const std::optional<std::string> loss = FSource.TakeLoss()) {
-    rtl::Complain(*loss);
+  if (const std::string& loss = FSource.Loss(); !loss.empty()) {
+    rtl::Complain(loss);
     return false;
   }
 

@@ -123,7 +123,7 @@ start_stalled_viewer
 send_keys
 wait_for 60 last_picture_shown || fail "the window does not show the drawing after the last key"
 end_processes "$reader_pid"
-if wait_for 10 box_up; then
+if wait_for "$window_seconds" box_up; then
   pass "a reader that went away gets the error box"
   expect_write_errors "a reader that went away" 1
   focus "$box"

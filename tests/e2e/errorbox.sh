@@ -23,7 +23,7 @@ screen_w=1024 screen_h=768
 # once when the program has ended.
 box_or_end() { box_up || ! running; }
 find_box() {
-  wait_for 10 box_or_end && [[ -n $box ]] || return 1
+  wait_for "$window_seconds" box_or_end && [[ -n $box ]] || return 1
   read -r bx by bw bh < <(window_geometry "$box")
   focus "$box"
   return 0

@@ -241,8 +241,8 @@ cycle_reports() {
   done
 }
 
-# Seconds a program may take to show its window (windows.sh allows wine,
-# which boots its services on the display first, more).
+# Seconds a program may take to show its window or an error box (windows.sh
+# allows wine, which boots its services on the display first, more).
 window_seconds=${LENS_E2E_WINDOW_SECONDS:-10}
 
 # find_window PATTERN [PID]: prints the first shown window whose name matches

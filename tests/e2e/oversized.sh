@@ -51,7 +51,7 @@ if [[ -z ${LENS_E2E_SYSTEM_BOX-} ]]; then
   set_dpi 480
   start_failing_viewer
   box_or_end() { box_up || ended; }
-  if wait_for 10 box_or_end && [[ -n $box ]]; then
+  if wait_for "$window_seconds" box_or_end && [[ -n $box ]]; then
     read -r bx by bw bh < <(window_geometry "$box")
     check "at 480 pixels per inch the error box fits the screen" "${bw}×${bh} at $bx,$by" on_screen "$bx" "$by" "$bw" "$bh"
     # The OK button's centre lies 50 and 22 designed pixels in from the box's

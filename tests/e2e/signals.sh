@@ -15,73 +15,10 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 
 # ------------------------------------------- Ctrl+C in a shell loop
-# A loop that runs the viewer three times, in a session of its own on a
-# pseudo-terminal, as a user's shell runs it. Once $work/ctrl-c exists the
-# user presses Ctrl+C; the terminal's text goes to $work/loop-out and how
-# the loop's shell ended ("signal N", "exit N") to $work/loop-end. A loop
-# that goes on to a further round is ended there and then, one that still
-# runs 10 s after Ctrl+C too. Ended by SIGTERM, the helper ends the whole
-# session first.
-python3 - "$work" "$viewer" <<'PY' &
-import os
-import pty
-import select
-import signal
-import sys
-import time
-
-work, viewer = sys.argv[1], sys.argv[2]
-loop = 'for i in 1 2 3; do "$0"; echo "round $i status $?"; done; echo "loop over"'
-shell, master = pty.fork()
-if shell == 0:
-    # As a terminal starts a user's shell: this script's background jobs
-    # ignore SIGINT, a login's do not.
-    signal.signal(signal.SIGINT, signal.SIG_DFL)
-    os.execvp("bash", ["bash", "-c", loop, viewer])
-
-
-def end_session(*_):
-    # The session's one process group: the shell and the viewer it runs.
-    try:
-        os.killpg(shell, signal.SIGKILL)
-    except OSError:
-        pass
-
-
-def end(signum, frame):
-    end_session()
-    sys.exit(1)
-
-
-signal.signal(signal.SIGTERM, end)
-deadline = time.monotonic() + 30
-text, pressed, ending = b"", False, None
-while ending is None and time.monotonic() < deadline:
-    if not pressed and os.path.exists(f"{work}/ctrl-c"):
-        os.write(master, b"\x03")
-        pressed = True
-        deadline = time.monotonic() + 10
-    if select.select([master], [], [], 0.05)[0]:
-        try:
-            text += os.read(master, 65536)
-        except OSError:  # EIO: the session has closed the terminal
-            pass
-    if b"round" in text:
-        end_session()
-    done, status = os.waitpid(shell, os.WNOHANG)
-    if done:
-        ending = f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status) else f"exit {os.WEXITSTATUS(status)}"
-if ending is None:
-    end_session()
-    os.waitpid(shell, 0)
-    ending = "still running 10 s after Ctrl+C" if pressed else "still running after 30 s"
-with open(f"{work}/loop-out", "wb") as out:
-    out.write(text)
-# Whole or not at all: the script reads it as soon as it exists.
-with open(f"{work}/loop-end.part", "w") as out:
-    out.write(ending)
-os.replace(f"{work}/loop-end.part", f"{work}/loop-end")
-PY
+# A loop that runs the viewer three times on a pseudo-terminal, as a user's
+# shell runs it (terminal.py loop); the user presses Ctrl+C once
+# $work/ctrl-c exists.
+python3 "$e2e_dir/terminal.py" loop "$work" "$viewer" &
 terminal_pid=$!
 helpers+=("$terminal_pid")
 if window=$(find_window "^$title\$" "$terminal_pid"); then

@@ -57,7 +57,7 @@ start_failing_viewer
 # Dismisses the error box that a failed drawing shows, after checking it.
 expect_error_box() {
   local label=$1 box
-  if wait_for 10 box_up; then
+  if wait_for "$window_seconds" box_up; then
     pass "$label: an error box titled Lensview"
     xdotool key --window "$box" Return
     wait_for 10 box_gone && pass "$label: Enter dismisses the box" \

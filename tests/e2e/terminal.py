@@ -11,11 +11,19 @@ person's terminal would hold it (raw: no line end translation):
       and is brought to the foreground once WORK/fg-go exists; its process
       id goes to WORK/fg-pid, the terminal's text to WORK/fg-out and its exit
       code to WORK/fg-status
+  terminal.py loop WORK COMMAND
+      a shell runs COMMAND three times in a loop, in a session of its own, as
+      a user's shell does (SIGINT not ignored); once WORK/ctrl-c exists the
+      user presses Ctrl+C. The terminal's text goes to WORK/loop-out and how
+      the shell ended ("signal N", "exit N") to WORK/loop-end. A loop that
+      goes on to a further round is ended there and then, one that still
+      runs 10 s after Ctrl+C (or 30 s without it) too.
 
 The program's standard error goes to WORK/errors. Each status file appears
 whole or not at all: the scripts read it as soon as it exists. Ended by
 SIGTERM, the helper ends the program first, and exits 1."""
 import os
+import pty
 import select
 import signal
 import subprocess
@@ -119,8 +127,55 @@ def background(work, command):
     os.waitpid(session, 0)
 
 
+def loop(work, command):
+    rounds = 'for i in 1 2 3; do "$@"; echo "round $i status $?"; done; echo "loop over"'
+    shell, master = pty.fork()
+    if shell == 0:
+        # As a terminal starts a user's shell: the scripts' background jobs
+        # ignore SIGINT, a login's do not.
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
+        os.execvp("bash", ["bash", "-c", rounds, "loop", *command])
+
+    def end_session():
+        # The session's one process group: the shell and what it runs.
+        try:
+            os.killpg(shell, signal.SIGKILL)
+        except OSError:
+            pass
+
+    def end(signum, frame):
+        end_session()
+        sys.exit(1)
+
+    signal.signal(signal.SIGTERM, end)
+    deadline = time.monotonic() + 30
+    text, pressed, ending = b"", False, None
+    while ending is None and time.monotonic() < deadline:
+        if not pressed and os.path.exists(f"{work}/ctrl-c"):
+            os.write(master, b"\x03")
+            pressed = True
+            deadline = time.monotonic() + 10
+        if select.select([master], [], [], 0.05)[0]:
+            try:
+                text += os.read(master, 65536)
+            except OSError:  # EIO: the session has closed the terminal
+                pass
+        if b"round" in text:
+            end_session()
+        done, status = os.waitpid(shell, os.WNOHANG)
+        if done:
+            ending = f"signal {os.WTERMSIG(status)}" if os.WIFSIGNALED(status) else f"exit {os.WEXITSTATUS(status)}"
+    if ending is None:
+        end_session()
+        os.waitpid(shell, 0)
+        ending = "still running 10 s after Ctrl+C" if pressed else "still running after 30 s"
+    with open(f"{work}/loop-out", "wb") as out:
+        out.write(text)
+    write_whole(f"{work}/loop-end", ending)
+
+
 def main():
-    ways = {"stopped": stopped, "background": background}
+    ways = {"stopped": stopped, "background": background, "loop": loop}
     if len(sys.argv) < 4 or sys.argv[1] not in ways:
         sys.exit(__doc__)
     ways[sys.argv[1]](sys.argv[2], sys.argv[3:])

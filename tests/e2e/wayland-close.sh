@@ -9,13 +9,8 @@
 #
 # usage: wayland-close.sh SCALE path/to/lensview
 set -uo pipefail
-scale=${1:?usage: wayland-close.sh SCALE path/to/lensview}
-viewer=${2:?usage: wayland-close.sh SCALE path/to/lensview}
 source "$(dirname "$0")/wayland-lib.sh"
-
-start_xvfb_for_weston "$scale"
-start_weston "$scale"
-expected_reports
+begin_wayland_checks "$@"
 
 start_wayland_client "$viewer"
 wayland_find "$title" || abort "no window titled \"$title\": $(cat "$errors")"

@@ -6,6 +6,7 @@
 #
 # Source this file instead of lib.sh (it sources lib.sh, whose checks and
 # helpers stay available), then:
+#   begin_wayland_checks SCALE PROGRAM  the two below at SCALE, and expected_reports
 #   start_xvfb_for_weston [SCALE [SCALE2]]  a private X server big enough for
 #                                  the output (the two outputs side by side)
 #   start_weston [SCALE [SCALE2]]  weston on it, with a second output of SCALE2
@@ -44,6 +45,17 @@ weston_pid="" weston_window="" weston_scale=1
 # with its title bar wholly on the output.
 weston_width=820 weston_height=620
 wayland_socket=lens-wayland
+
+# begin_wayland_checks SCALE PROGRAM: what a script that drives a program on
+# one output does first: sets `scale` and `viewer`, starts the X server and
+# weston at that scale, and writes the expected reports.
+begin_wayland_checks() {
+  (($# == 2)) || { echo "usage: $(basename "$0") SCALE path/to/lensview" >&2; exit 2; }
+  scale=$1 viewer=$2
+  start_xvfb_for_weston "$scale"
+  start_weston "$scale"
+  expected_reports
+}
 
 # An X server whose screen holds weston's windows at the given scales.
 start_xvfb_for_weston() {

@@ -11,13 +11,8 @@
 # usage: wayland-viewer.sh SCALE path/to/lensview
 # LENS_E2E_SHOTS names a folder for the screenshot with the title bar.
 set -uo pipefail
-scale=${1:?usage: wayland-viewer.sh SCALE path/to/lensview}
-viewer=${2:?usage: wayland-viewer.sh SCALE path/to/lensview}
 source "$(dirname "$0")/wayland-lib.sh"
-
-start_xvfb_for_weston "$scale"
-start_weston "$scale"
-expected_reports
+begin_wayland_checks "$@"
 
 # The form's size in buffer pixels; the image, 600 × 400 at 96 pixels per
 # inch, grows with the scale and the drawing stays in its middle.

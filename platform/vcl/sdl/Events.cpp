@@ -81,14 +81,15 @@ bool TEventSource::CheckConnection() {
 }
 
 std::optional<std::string> TEventSource::TakeLoss() {
-  CheckConnection();
-  return std::exchange(FLoss, std::nullopt);
+  if (!CheckConnection() || !std::exchange(FLossPending, false)) return std::nullopt;
+  return FReason;
 }
 
 void TEventSource::Lose(std::string reason) {
   if (FLost) return;
   FLost = true;
-  FLoss = std::move(reason);
+  FLossPending = true;
+  FReason = std::move(reason);
 }
 
 }  // namespace vcl::sdl

@@ -36,6 +36,11 @@ class TEventSource {
   // run once it is gone.
   std::optional<std::string> TakeLoss();
   bool Lost() const { return FLost; }
+  // Why the display went away, however often asked; empty while it stands.
+  const std::string& Loss() {
+    CheckConnection();
+    return FReason;
+  }
   // The program is closing: a compositor that goes away now ends nothing.
   void Release() { FConnection.Release(); }
 
@@ -49,7 +54,9 @@ class TEventSource {
   // The event type that Wake pushes; 0 before the video starts.
   Uint32 FWakeType = 0;
   bool FLost = false;
-  std::optional<std::string> FLoss;
+  std::string FReason;
+  // Not taken yet.
+  bool FLossPending = false;
 };
 
 }  // namespace vcl::sdl
