@@ -13,14 +13,20 @@ add_link_options(-fexceptions "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s SINGLE_FILE=1"
 
 set(LENS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
+# The functions of the JavaScript side that a program may sleep in: the
+# console's read (platform/rtl/web/System.js), the page's event wait and its
+# error box (platform/vcl/web/).
+set(LENS_WEB_WAITS lens_console_read,lens_page_wait,lens_page_error_box)
+
 # lens_web_program(TARGET EXPORT_NAME [WAITS FILE]): TARGET becomes TARGET.js
 # in the site, for a page and for node alike: a factory named EXPORT_NAME
 # that runs the program. Under node, bin/TARGET runs the same file as a
 # console program.
 #
-# A program that reads its console gives WAITS: its reads may then wait for
-# the page's console (ASYNCIFY), and FILE names the functions that can be on
-# the stack while it waits, as the optimised build names them (inlined ones
+# A program that waits gives WAITS: its console reads may then wait for the
+# page's console, a windowed program for the page's events and error boxes
+# (ASYNCIFY), and FILE names the functions that can be on the stack while it
+# waits, as the optimised build names them (inlined ones
 # are gone). Only they are made able to sleep, which saves two fifths of the
 # program's size: otherwise every function that may throw or call through a
 # pointer would be. Builds optimised otherwise may inline otherwise, so they
@@ -31,7 +37,7 @@ function(lens_web_program target export_name)
   target_link_options(${target} PRIVATE "SHELL:-s ENVIRONMENT=web,node" "SHELL:-s MODULARIZE=1"
                       "SHELL:-s EXPORT_NAME=${export_name}")
   if(web_WAITS)
-    target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=[lens_console_read]")
+    target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=[${LENS_WEB_WAITS}]")
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
       target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY_ONLY=@${web_WAITS}")
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_WAITS})

@@ -152,6 +152,10 @@ TEST_F(ApplicationTest, PastTheBoundInputIsDroppedUntilTheConsoleCatchesUp) {
   EXPECT_EQ(Console().Written.size(), static_cast<std::size_t>(1 + taken) * Form->ReportSize + 64);
 }
 
+// The message of a failed write with the C library's error number `code`
+// (WebAssembly's C library numbers its errors otherwise than Linux).
+std::string IoError(int code) { return "I/O error " + std::to_string(code) + "."; }
+
 // Reports that fail between handlers (the reader went away while they
 // waited) are shown as any handler's error, once, and the program goes on.
 TEST_F(ApplicationTest, AFailureBetweenHandlersIsShownInTheErrorBox) {
@@ -162,14 +166,14 @@ TEST_F(ApplicationTest, AFailureBetweenHandlersIsShownInTheErrorBox) {
     Console().Stalled = false;
     Console().FailAt = 0;
   };
-  EXPECT_EQ(Run(), "I/O error 32.\r\n");
+  EXPECT_EQ(Run(), IoError(EPIPE) + "\r\n");
   EXPECT_EQ(Form->Reports, 2);
   ASSERT_EQ(Backend().ErrorBoxes.size(), 1u);
   EXPECT_EQ(Backend().ErrorBoxes[0].Caption, Application->Title);
-  EXPECT_EQ(Backend().ErrorBoxes[0].Text, "I/O error 32.");
+  EXPECT_EQ(Backend().ErrorBoxes[0].Text, IoError(EPIPE));
   EXPECT_EQ(Console().Written, "");
   EXPECT_EQ(Backend().ClosedByScriptEnd, 1) << "the loop went on";
-  EXPECT_EQ(Application->ExitCode(), 32) << "the lost reports' error";
+  EXPECT_EQ(Application->ExitCode(), EPIPE) << "the lost reports' error";
 }
 
 // A report that a handler could not write is shown at once, and the program
@@ -188,7 +192,7 @@ TEST_F(ApplicationTest, AReportLostMidRunMakesItsErrorTheExitCode) {
     if (step == 1) Backend().Key("z");
     ++step;
   };
-  EXPECT_EQ(Run(), "I/O error 28.\r\nI/O error 28.\r\n");
+  EXPECT_EQ(Run(), IoError(ENOSPC) + "\r\n" + IoError(ENOSPC) + "\r\n");
   EXPECT_EQ(Backend().ErrorBoxes.size(), 2u);
   EXPECT_EQ(Console().Written, Reports(2) + Reports(3).substr(Reports(2).size(), 10));
   EXPECT_EQ(Application->ExitCode(), ENOSPC);
@@ -206,7 +210,7 @@ TEST_F(ApplicationTest, ReportsLostAtTheEndGiveTheirErrorAsExitCode) {
   Backend().AfterEvent = [this](const TEvent& event) {
     if (event.Kind == TKind::Close) Console().FailAt = 0;
   };
-  EXPECT_EQ(Run(), "I/O error 32.\r\n");
+  EXPECT_EQ(Run(), IoError(EPIPE) + "\r\n");
   EXPECT_TRUE(Backend().ErrorBoxes.empty()) << "no box once the window has gone";
   EXPECT_EQ(Application->ExitCode(), EPIPE);
 }

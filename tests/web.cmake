@@ -29,6 +29,7 @@ add_custom_target(web_test_packages ALL DEPENDS ${LENS_NPM_DIR}/node_modules/.pa
 # Screenshots of the pages land in screenshots/ for a person to look at.
 add_test(NAME web_site
          COMMAND ${LENS_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/site-test.js ${LENS_SITE_DIR} ${LENS_WEB_ZIP}
-                 ${LENS_REFERENCE_BUILD}/bin/lensfind ${CMAKE_BINARY_DIR}/screenshots)
+                 ${LENS_REFERENCE_BUILD}/bin/lensfind ${LENS_REFERENCE_BUILD}/bin/expected_report
+                 ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(web_site PROPERTIES TIMEOUT 360 ENVIRONMENT NODE_PATH=${LENS_NPM_DIR}/node_modules)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)

@@ -1,12 +1,14 @@
 // The web site as a person uses it, in headless Chromium (Debian's chromium,
 // driven by puppeteer-core): the finder typed into its page, edited, pasted
 // into and ended early, its transcript against the Linux lensfind's; the
-// pages from a static server, from file:// out of the unpacked zip, and
-// offline once visited; the manifest an installed app needs; axe-core's
-// WCAG 2 A and AA rules on every page. A failed check ends the script within
+// viewer clicked and typed at through its whole cycle, its reports against
+// the Linux build's expected ones and its picture probed at device pixel
+// ratios 1 and 2, its error box; the pages from a static server, from
+// file:// out of the unpacked zip, and offline once visited; the manifest an
+// installed app needs; axe-core's WCAG 2 A and AA rules on every page. A failed check ends the script within
 // seconds (every wait has a limit), and the browser ends with it.
 //
-// Usage: node site-test.js SITE_DIR ZIP LINUX_LENSFIND [SCREENSHOT_DIR]
+// Usage: node site-test.js SITE_DIR ZIP LINUX_LENSFIND LINUX_EXPECTED_REPORT [SCREENSHOT_DIR]
 // (NODE_PATH names the folder holding puppeteer-core and axe-core.)
 'use strict';
 
@@ -17,7 +19,7 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const [siteDir, zipFile, linuxFinder, shotDir] = process.argv.slice(2);
+const [siteDir, zipFile, linuxFinder, expectedReport, shotDir] = process.argv.slice(2);
 const chromium = process.env.LENS_CHROMIUM || '/usr/lib/chromium/chromium';
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const waitLimit = 10000;
@@ -175,6 +177,269 @@ const workedAnswers = ['70686', '31416', '4974'];
 let finderStarts = false;
 const workedSteps = 16;
 
+
+// ------------------------------------------------------------- the viewer
+
+// The viewer's reports as the Linux build works them out, one line end
+// each: report(d) is the drawing at distance d.
+const reportOf = new Map();
+function report(d) {
+  if (!reportOf.has(d)) {
+    reportOf.set(d, childProcess.execFileSync(expectedReport, [String(d)]).toString('latin1').replace(/\r\n/g, '\n'));
+  }
+  return reportOf.get(d);
+}
+// The distances of the first `count` drawings: 300, 270, ..., 0, 300, ...
+const cycle = (count) => Array.from({length: count}, (_, k) => 300 - 30 * (k % 11));
+const cycleText = (count) => cycle(count).map(report).join('');
+
+// Until the viewer's console reads exactly `text`.
+function waitForConsole(page, text, what) {
+  return passWhen(page, what, (wanted) => document.getElementById('console').textContent === wanted, text);
+}
+
+// The colours at `points` ([x, y] in device pixels from the canvas's top
+// left) of what the page shows, from a screenshot of the canvas: what a
+// person sees, scaled as the screen shows it. "RRGGBB" each.
+async function shownColours(page, points) {
+  const shot = await (await page.$('#image')).screenshot({encoding: 'base64'});
+  return page.evaluate(async (png, where) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    context.drawImage(image, 0, 0);
+    return where.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3))
+      .map((c) => c.toString(16).padStart(2, '0').toUpperCase()).join(''));
+  }, shot, points);
+}
+
+// The colours the picture of distance d has at ratio s where the geometry
+// leaves no doubt (as tests/e2e/wayland-lib.sh's viewer_probes, less the
+// form's grey strips, which the page has not): the image is 600 × 400 per
+// ratio with the drawing, at its own size in device pixels, in its middle.
+function probes(d, s) {
+  const ox = 300 * (s - 1), oy = 200 * (s - 1), w = 600 * s, h = 400 * s;
+  const red = 'FF0000', lime = '00FF00', yellow = 'FFFF00', white = 'FFFFFF';
+  const list = [[ox + 425, oy + 200, lime], [ox + 175, oy + 200, d > 30 ? red : lime]];
+  if (d >= 60 && d <= 240) list.push([ox + 300 + Math.round((100 ** 2 - 150 ** 2) / (2 * d)), oy + 200, yellow]);
+  else if (d <= 30) list.push([ox + 300 - Math.floor(d / 2), oy + 200, yellow]);
+  else list.push([ox + 275, oy + 200, white]);
+  list.push([1, 1, white], [w - 2, 1, white], [1, h - 2, white], [w - 2, h - 2, white]);
+  // The smaller circle's outline on its middle row, where it borders white
+  // (d of 60 or more): one device pixel black, then red.
+  if (d >= 60) {
+    const edge = 300 * s - Math.floor(d / 2) - 100;
+    list.push([edge - 1, 200 * s, white], [edge, 200 * s, '000000'], [edge + 1, 200 * s, red], [edge + 2, 200 * s, red]);
+  }
+  return list;
+}
+
+async function expectPicture(page, d, s, what) {
+  const list = probes(d, s);
+  const seen = await shownColours(page, list.map(([x, y]) => [x, y]));
+  const wanted = list.map(([x, y, colour]) => x + ',' + y + '=' + colour).join(' ');
+  const got = list.map(([x, y], k) => x + ',' + y + '=' + seen[k]).join(' ');
+  check(got === wanted, what + ': the picture of distance ' + d + ' at ratio ' + s + ', sharp outlines: ' + wanted,
+        'seen ' + got);
+}
+
+// The canvas's backing store and its size on the page.
+const canvasSize = (page) => page.$eval('#image', (canvas) => {
+  const rect = canvas.getBoundingClientRect();
+  return [canvas.width, canvas.height, rect.width, rect.height].join(' ');
+});
+
+const canvasFocused = (page) => page.evaluate(() => document.activeElement === document.getElementById('image'));
+
+// Opens the viewer's page at `ratio` and waits for its first drawing.
+async function openViewer(context, url, ratio, what) {
+  const page = await context.newPage();
+  await page.setViewport({width: 1280, height: 1000, deviceScaleFactor: ratio});
+  page.problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.problems.push(message.text());
+  });
+  page.on('pageerror', (error) => page.problems.push(error.message));
+  await page.goto(url, {timeout: waitLimit});
+  await waitForConsole(page, cycleText(1), what + ': the viewer writes its first report, as the Linux build does');
+  return page;
+}
+
+// Clicks the middle of the picture `count` times, as a person does.
+async function clickPicture(page, count = 1) {
+  const box = await (await page.$('#image')).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2, {count});
+}
+
+let viewerStarts = false;
+
+async function viewerCycle(context, base) {
+  const page = await openViewer(context, base + 'index.html', 1, 'ratio 1');
+  viewerStarts = true;
+  check(await page.title() === 'Circle-Circle Intersection', 'the viewer page has its title');
+  check(await page.$eval('h1', (e) => e.textContent) === 'Circle-Circle Intersection', 'and its heading');
+  check(await canvasFocused(page), 'the picture has the focus at load');
+  check(await canvasSize(page) === '600 400 600 400', 'at ratio 1 the canvas is 600 × 400, on the page too',
+        await canvasSize(page));
+  await expectPicture(page, 300, 1, 'at load');
+  const calculated = report(300).split('\n')[1].trim().split(/ +/).slice(0, 3);
+  const label = await page.$eval('#image', (e) => e.getAttribute('aria-label'));
+  check(label.includes('300 pixels apart') && calculated.every((area) => label.includes(' ' + area)),
+        'the picture\'s text alternative says the distance and the calculated areas', label);
+  check(await page.$eval('#console', (e) => e.getAttribute('role') === 'log' && e.getAttribute('aria-live') === 'polite'),
+        'the console is a polite live region, a log');
+  await axe(page, 'the viewer page after its first drawing');
+
+  // Through the whole cycle: clicks, keys that type characters, a double
+  // click, and keys that type nothing between them.
+  let drawn = 1;
+  const step = async (how, act) => {
+    await act();
+    drawn++;
+    await waitForConsole(page, cycleText(drawn), how + ' draws distance ' + cycle(drawn)[drawn - 1]);
+    // Some neighbours' reports are alike (300 and 270, 30 and 0): the
+    // picture tells them apart.
+    await expectPicture(page, cycle(drawn)[drawn - 1], 1, how);
+  };
+  await step('a click', () => clickPicture(page));
+  await step('a typed character', () => page.keyboard.press('a'));
+  await step('Space', () => page.keyboard.press(' '));
+  await step('Enter', () => page.keyboard.press('Enter'));
+  // Shift, the arrows and Escape's neighbours type nothing: the next
+  // character's drawing is the next distance, not one further.
+  await step('a capital after Shift and the arrows alone', async () => {
+    for (const key of ['Shift', 'ArrowLeft', 'ArrowDown', 'Control', 'Alt']) await page.keyboard.press(key);
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('B');
+    await page.keyboard.up('Shift');
+  });
+  if (shotDir) await (await page.$('main')).screenshot({path: path.join(shotDir, 'lensview.png')});
+  // Tab moves the focus to the console, as a page's Tab does, and draws
+  // nothing; Shift+Tab brings it back.
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement === document.getElementById('console')),
+        'Tab moves the focus from the picture to the console');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  check(await canvasFocused(page), 'Shift+Tab brings it back to the picture');
+  await step('a character after Tab and Shift+Tab', () => page.keyboard.press('7'));
+  await step('a double click, counted once,', () => clickPicture(page, 2));
+  await step('a click after it', () => clickPicture(page));
+  await step('a key', () => page.keyboard.press('x'));
+  await step('a click', () => clickPicture(page));
+  await step('a click after 0', () => clickPicture(page));
+  const shown = await consoleText(page);
+  check(shown === cycleText(12), 'the whole cycle reads byte for byte as the Linux build writes it');
+  // Every report stays in the page and can be selected and copied.
+  const selected = await page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('console'));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    return getSelection().toString();
+  });
+  // A selection's text ends at its last line's end: the empty line after
+  // it is no line of text.
+  check(selected === cycleText(12).replace(/\n$/, ''),
+        'the console\'s whole text can be selected for copying, a line per line', JSON.stringify(selected.slice(-120)));
+  check(await page.$eval('#console', (e) => e.scrollTop > 0 && e.scrollTop + e.clientHeight >= e.scrollHeight - 1),
+        'the console is scrolled to the newest report');
+
+  // The ratio changes under the page, as a zoom to 200 % changes it (the
+  // viewport, in CSS pixels, halves): the picture follows, at twice the
+  // pixels in the same CSS size.
+  await page.setViewport({width: 640, height: 500, deviceScaleFactor: 2});
+  await passWhen(page, 'when the ratio becomes 2, the canvas takes 1200 × 800 pixels',
+                 () => document.getElementById('image').width === 1200 && document.getElementById('image').height === 800);
+  check(await canvasSize(page) === '1200 800 600 400', 'in the same 600 × 400 on the page', await canvasSize(page));
+  await expectPicture(page, 300, 2, 'after the change of ratio');
+  await clickPicture(page);
+  await waitForConsole(page, cycleText(13), 'a click after the change draws 270');
+  await expectPicture(page, 270, 2, 'after the change of ratio and a click');
+  noProblems(page, 'the viewer\'s cycle');
+  await page.close();
+}
+
+async function viewerAtRatio2(context, base) {
+  const page = await openViewer(context, base + 'index.html', 2, 'ratio 2');
+  check(await canvasSize(page) === '1200 800 600 400', 'at ratio 2 the canvas has 1200 × 800 pixels in 600 × 400',
+        await canvasSize(page));
+  await expectPicture(page, 300, 2, 'at load');
+  if (shotDir) await page.screenshot({path: path.join(shotDir, 'lensview-ratio2.png')});
+  await clickPicture(page);
+  await waitForConsole(page, cycleText(2), 'ratio 2: a click draws the next distance');
+  await expectPicture(page, 270, 2, 'after a click');
+  noProblems(page, 'the viewer at ratio 2');
+  await page.close();
+}
+
+// The page's console fails its writes to standard output while the test
+// says so (window.lensFailWrites), as a full disk would: the viewer's own
+// console handed to lensview.js is wrapped before the page starts it.
+async function viewerErrorBox(context, base) {
+  const page = await context.newPage();
+  page.problems = [];
+  page.on('pageerror', (error) => page.problems.push(error.message));
+  await page.evaluateOnNewDocument(() => {
+    let factory;
+    Object.defineProperty(window, 'LensView', {
+      configurable: true,
+      get: () => factory,
+      set: (made) => {
+        factory = (options) => {
+          const write = options.lensConsole.write;
+          options.lensConsole.write = (fd, bytes) => {
+            if (fd === 1 && window.lensFailWrites) {
+              const error = new Error('no space left on device');
+              error.code = 'ENOSPC';
+              throw error;
+            }
+            return write(fd, bytes);
+          };
+          return made(options);
+        };
+      },
+    });
+  });
+  await page.goto(base + 'index.html', {timeout: waitLimit});
+  await waitForConsole(page, cycleText(1), 'error box: the viewer starts');
+  await page.evaluate(() => { window.lensFailWrites = true; });
+  await clickPicture(page);
+  await passWhen(page, 'a drawing whose report cannot be written shows the error box, a modal dialog',
+                 () => document.querySelector('dialog.error-box[open]') !== null &&
+                       document.querySelector('dialog.error-box').matches(':modal'));
+  const box = await page.$eval('dialog.error-box', (dialog) => ({
+    caption: dialog.querySelector('h2').textContent,
+    text: dialog.querySelector('p').textContent,
+    sign: dialog.querySelector('svg.error-box-sign') !== null,
+    button: dialog.querySelector('button').textContent,
+    focused: document.activeElement === dialog.querySelector('button'),
+  }));
+  check(box.caption === 'Lensview' && box.text === 'I/O error 28.' && box.sign && box.button === 'OK',
+        'the box has the application\'s title, the stop sign, the message with its full stop, and OK',
+        JSON.stringify(box));
+  check(box.focused, 'OK has the focus');
+  if (shotDir) await page.screenshot({path: path.join(shotDir, 'lensview-error.png')});
+  await axe(page, 'the viewer page with its error box');
+  await page.evaluate(() => { window.lensFailWrites = false; });
+  await page.keyboard.press('Enter');
+  await passWhen(page, 'OK dismisses the box', () => document.querySelector('dialog') === null);
+  check(await canvasFocused(page), 'the picture has the focus again');
+  await waitForConsole(page, cycleText(1) + 'I/O error 28.\n', 'the console says what failed, once');
+  // The failed drawing was of 270: the next is 270 again, then 240.
+  await page.keyboard.press('x');
+  await waitForConsole(page, cycleText(1) + 'I/O error 28.\n' + report(270), 'the page goes on: a key draws 270 again');
+  await clickPicture(page);
+  await waitForConsole(page, cycleText(1) + 'I/O error 28.\n' + report(270) + report(240), 'and a click 240');
+  noProblems(page, 'the error box');
+  await page.close();
+}
+
 // ------------------------------------------------------------------ tests
 
 async function typedSession(context, base) {
@@ -271,11 +536,12 @@ async function inputEndsAtAPrompt(context, base) {
 }
 
 async function frontPage(context, base, how) {
-  const page = await openPage(context, base + 'index.html');
-  check(await page.title() === 'Circle-Circle Intersection', how + ': the front page has its title');
-  check(await page.$eval('h1', (e) => e.textContent) === 'Circle-Circle Intersection', how + ': and its heading');
-  if (shotDir && how === 'served') await page.screenshot({path: path.join(shotDir, 'index.png')});
-  await axe(page, how + ': the front page');
+  const page = await openViewer(context, base + 'index.html', 1, how);
+  check(await page.title() === 'Circle-Circle Intersection', how + ': the front page is the viewer\'s');
+  await clickPicture(page);
+  await waitForConsole(page, cycleText(2), how + ': a click draws the next distance');
+  await expectPicture(page, 270, 1, how);
+  noProblems(page, how + ': the viewer');
   await Promise.all([page.waitForNavigation({timeout: waitLimit}), page.click('a[href="lensfind.html"]')]);
   await waitForRead(page, 'A2 := ', how + ': its link opens the finder, which asks');
   await page.keyboard.type(workedAnswers.join('\n') + '\n');
@@ -319,6 +585,16 @@ async function installedAndOffline(context, server) {
   });
   if (!offline) return;
   await waitForRead(offline, 'A2 := ', 'offline, the finder page still runs');
+  const viewer = await openViewer(context, server.url + 'index.html', 1, 'offline').catch((error) => {
+    if (!(error instanceof Abandoned)) fail('the viewer page opens offline: ' + error.message);
+    return null;
+  });
+  if (viewer) {
+    await clickPicture(viewer);
+    await waitForConsole(viewer, cycleText(2), 'offline, the viewer still steps');
+    noProblems(viewer, 'the viewer offline');
+    await viewer.close();
+  }
   await offline.keyboard.type(workedAnswers.join('\n') + '\n');
   await waitForRead(offline, /OK\n[^\n]*\n[^\n]* : [^\n]*\n$/, 'offline, the finder still answers');
   noProblems(offline, 'offline');
@@ -356,6 +632,9 @@ async function main() {
     ['pasted lines', (c) => pastedLines(c, server.url)],
     ['huge answer', (c) => hugeAnswer(c, server.url)],
     ['input ended at a prompt', (c) => inputEndsAtAPrompt(c, server.url)],
+    ['viewer cycle', (c) => viewerCycle(c, server.url)],
+    ['viewer at ratio 2', (c) => viewerAtRatio2(c, server.url)],
+    ['viewer error box', (c) => viewerErrorBox(c, server.url)],
     ['front page served', (c) => frontPage(c, server.url, 'served')],
     ['front page from the zip', async (c) => {
       const unpacked = path.join(work, 'zip');
@@ -377,6 +656,10 @@ async function main() {
     }
     if (!finderStarts) {
       fail('the finder does not start in its page: nothing else is tried');
+      break;
+    }
+    if (name === 'viewer cycle' && !viewerStarts) {
+      fail('the viewer does not start in its page: nothing else is tried');
       break;
     }
   }

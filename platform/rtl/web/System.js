@@ -11,7 +11,8 @@
 //                     input), or a Promise of one: the program then sleeps
 //                     until it settles (ASYNCIFY), so its code keeps its
 //                     blocking reads;
-//   write(fd, bytes) takes everything at once.
+//   write(fd, bytes) takes everything at once, or throws an error whose
+//                    code names the failure as node's do (ENOSPC, EPIPE...).
 mergeInto(LibraryManager.library, {
   $LensConsole: {
     // Node's error codes as the POSIX numbers a native program reports.
@@ -101,7 +102,14 @@ mergeInto(LibraryManager.library, {
       var fs = require('fs');
       return LensConsole.nodeCall(function() { return fs.writeSync(fd, HEAPU8, data, size); }, error);
     }
-    Module['lensConsole'].write(fd, HEAPU8.slice(data, data + size));
+    // A console that cannot take the text throws, as node's calls do: the
+    // program reports the failure as a native one reports its own.
+    try {
+      Module['lensConsole'].write(fd, HEAPU8.slice(data, data + size));
+    } catch (e) {
+      HEAP32[error >> 2] = LensConsole.numberOf(e);
+      return -1;
+    }
     return size;
   },
 });

@@ -18,14 +18,56 @@
 // where LensFind is the factory of an emscripten module built with
 // platform/rtl/web/System.js; the page's #status tells when the run has
 // ended, and #again starts it afresh.
+//
+// A page whose program only writes (the viewer's) shows what it writes
+// with LensConsoleText, the terminal's output half.
 'use strict';
 
 (function () {
-  class Terminal {
-    constructor(element) {
+  // What a program writes, to standard output or error alike, as a terminal
+  // shows it: CR LF line ends as one line end, every line kept in `text`
+  // (an element inside `element`, or `element` itself), the newest in view.
+  class ConsoleText {
+    constructor(element, text) {
       this.element = element;
-      this.text = document.createElement('span');
-      this.text.className = 'console-text';
+      this.text = text;
+      this.clear();
+    }
+
+    clear() {
+      this.text.textContent = '';
+      this.decoder = new TextDecoder('utf-8');
+      this.afterCr = false;
+    }
+
+    write(bytes) {
+      let text = this.decoder.decode(bytes, {stream: true});
+      if (this.afterCr && text.startsWith('\n')) text = text.slice(1);
+      this.afterCr = text.endsWith('\r');
+      this.show(text.replace(/\r\n?/g, '\n'));
+    }
+
+    show(text) {
+      if (text.length === 0) return;
+      const last = this.text.lastChild;
+      if (last && last.nodeType === Node.TEXT_NODE) last.appendData(text);
+      else this.text.append(text);
+      // Scrolled once a frame: scrolling lays the text out, and a program
+      // may write many times between two frames.
+      if (this.scrollDue) return;
+      this.scrollDue = true;
+      requestAnimationFrame(() => {
+        this.scrollDue = false;
+        this.element.scrollTop = this.element.scrollHeight;
+      });
+    }
+  }
+
+  class Terminal extends ConsoleText {
+    constructor(element) {
+      const text = document.createElement('span');
+      text.className = 'console-text';
+      super(element, text);
       this.input = document.createElement('input');
       this.input.type = 'text';
       this.input.className = 'console-line';
@@ -34,7 +76,6 @@
       this.input.spellcheck = false;
       this.input.setAttribute('autocapitalize', 'off');
       element.replaceChildren(this.text, this.input);
-      this.decoder = new TextDecoder('utf-8');
       this.encoder = new TextEncoder();
       this.reset();
       this.input.addEventListener('keydown', (event) => this.keyDown(event));
@@ -49,31 +90,13 @@
 
     // A fresh session: no text, no lines waiting, input open.
     reset() {
-      this.text.textContent = '';
+      this.clear();
       this.lines = [];     // typed lines not read yet: byte arrays with their line ends
       this.ended = false;  // Ctrl+D was typed
       this.waiting = null; // the program's read, while it waits: {size, resolve}
-      this.afterCr = false;
       this.input.value = '';
       this.input.readOnly = false;
       this.fitInput();
-    }
-
-    // What the program writes, to standard output or error alike: CR LF line
-    // ends show as one line end.
-    write(bytes) {
-      let text = this.decoder.decode(bytes, {stream: true});
-      if (this.afterCr && text.startsWith('\n')) text = text.slice(1);
-      this.afterCr = text.endsWith('\r');
-      this.show(text.replace(/\r\n?/g, '\n'));
-    }
-
-    show(text) {
-      if (text.length === 0) return;
-      const last = this.text.lastChild;
-      if (last && last.nodeType === Node.TEXT_NODE) last.appendData(text);
-      else this.text.append(text);
-      this.element.scrollTop = this.element.scrollHeight;
     }
 
     // The program's read: at most `size` bytes of the next line, or none
@@ -191,6 +214,8 @@
     run();
     window.lensTerminal = terminal;
   }
+
+  window.LensConsoleText = ConsoleText;
 
   document.addEventListener('DOMContentLoaded', () => {
     for (const element of document.querySelectorAll('[data-program]')) start(element);

@@ -1,0 +1,123 @@
+// Browser backend of the component-library stand-in; with the files in web/,
+// the only code that knows the page. What it does and does not do:
+// WebBackend.h.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rtl/Program.h"
+#include "vcl/Forms.h"
+#include "vcl/Screen.h"
+#include "vcl/WebBackend.h"
+#include "vcl/web/Canvas.h"
+#include "vcl/web/Input.h"
+#include "vcl/web/Page.h"
+
+namespace vcl {
+
+namespace {
+
+using web::TPageEvent;
+
+class TWebBackend final : public TBackend {
+ public:
+  bool Open() override;
+  double ScreenPixelsPerInch() override { return DesignPixelsPerInch * lens_page_pixel_ratio(); }
+  TRect WorkArea(const TForm&) override { return {0, 0, 1 << 20, 1 << 20}; }
+  bool Show(TForm& form) override;
+  void Hide(TForm& form) override;
+  void Present(TForm& form) override;
+  bool ShowErrorBox(const std::string& caption, const std::string& text, int) override {
+    return lens_page_error_box(caption.c_str(), text.c_str()) != 0;
+  }
+  TEvent WaitEvent(int timeout) override;
+  void Wake() override { lens_page_wake(); }
+
+ private:
+  // The image the canvas shows: the form's first.
+  const TImage* Shown() const;
+  TEvent Translate(const TPageEvent& event) const;
+
+  TForm* FForm = nullptr;
+  // What the canvas shows, in the form's pixels.
+  TRect FPart;
+  std::vector<std::uint8_t> FRgba;
+};
+
+bool TWebBackend::Open() {
+  if (lens_page_open() != 0) return true;
+  rtl::Complain("cannot open a window: there is no page with a canvas to show it in");
+  return false;
+}
+
+const TImage* TWebBackend::Shown() const {
+  return FForm != nullptr && !FForm->Images().empty() ? FForm->Images().front() : nullptr;
+}
+
+bool TWebBackend::Show(TForm& form) {
+  FForm = &form;
+  const TImage* image = Shown();
+  FPart = image != nullptr ? image->VisiblePart() : TRect{};
+  // The picture at its size in the form's design: the page is laid out at
+  // the designed pixels per inch, in CSS pixels.
+  const double design = static_cast<double>(DesignPixelsPerInch) / form.PixelsPerInch;
+  lens_page_show(form.Caption.c_str(), FPart.Width(), FPart.Height(), FPart.Width() * design,
+                 FPart.Height() * design);
+  return true;
+}
+
+void TWebBackend::Hide(TForm&) {
+  FForm = nullptr;
+  lens_page_hide();
+}
+
+void TWebBackend::Present(TForm& form) {
+  if (&form != FForm) return;
+  const TImage* image = Shown();
+  if (image == nullptr || image->Picture() == nullptr) return;
+  FPart = image->VisiblePart();
+  web::ToRgba(*image->Picture(), FPart.MovedTo(0, 0), FRgba);
+  if (!FRgba.empty()) lens_page_present(FRgba.data(), FPart.Width(), FPart.Height());
+}
+
+TEvent TWebBackend::WaitEvent(int timeout) {
+  TPageEvent event{};
+  if (lens_page_next(&event) == 0) {
+    lens_page_wait(timeout);
+    if (lens_page_next(&event) == 0) return {};
+  }
+  return Translate(event);
+}
+
+TEvent TWebBackend::Translate(const TPageEvent& event) const {
+  // The canvas shows FPart of the form: its pixels are the form's there.
+  const auto at = [&](TEvent::TKind kind, int count) {
+    return TEvent::Of(kind, FPart.Left + web::PixelUnder(event.X, event.ShownWidth, FPart.Width()),
+                      FPart.Top + web::PixelUnder(event.Y, event.ShownHeight, FPart.Height()), count);
+  };
+  switch (event.Kind) {
+    case TPageEvent::TKind::Press:
+      return at(TEvent::TKind::Press, web::PressCount(event.Detail));
+    case TPageEvent::TKind::Release:
+      return at(TEvent::TKind::Release, 0);
+    case TPageEvent::TKind::CancelPress:
+      return TEvent::Of(TEvent::TKind::CancelPress);
+    case TPageEvent::TKind::Key:
+      return TEvent::KeyOf(
+          web::KeyStroke(std::string_view(event.Key, strnlen(event.Key, sizeof event.Key)), event.Modifiers));
+    case TPageEvent::TKind::Rescale:
+      return TEvent::RescaleTo(DesignPixelsPerInch * event.PixelRatio);
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TBackend> CreateWebBackend() { return std::make_unique<TWebBackend>(); }
+
+std::unique_ptr<TBackend> CreateWindowBackend() { return CreateWebBackend(); }
+
+}  // namespace vcl

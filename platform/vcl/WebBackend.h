@@ -1,0 +1,42 @@
+// The browser backend, for the web edition (emscripten): the page is the
+// form's window.
+//
+// What it does:
+//  - Shows the form's image in the canvas the page hands the program
+//    (Module.canvas): the canvas's backing store is the picture's size in
+//    the form's pixels, and its CSS size the picture's size at the form's
+//    design (600 × 400 for the viewer), so at a devicePixelRatio of 2 a
+//    picture drawn at 192 ppi shows one device pixel per pixel. The page's
+//    title becomes the form's caption. A canvas keeps what it shows, so
+//    nothing is repainted.
+//  - The screen's pixels per inch are 96 × devicePixelRatio, as a desktop's
+//    text size sets them; when the ratio changes (zoom, another screen) it
+//    reports the new ones, as WM_DPICHANGED does (web/Page.js).
+//  - Where a form may lie has no bound: the page scrolls, and the canvas's
+//    CSS size does not grow with the pixels per inch.
+//  - Reports the left button over the canvas (the press count from the
+//    event's detail; the release wherever it comes) and key presses (the key
+//    and its modifiers, web/Input.h), positions in the form's pixels;
+//    leaving the window during a press cancels it.
+//  - Error boxes are a modal <dialog> in the page (web/ErrorBox.js): the
+//    caption, a stop sign, the message and OK. The program sleeps until it
+//    is dismissed, and so does the event wait (ASYNCIFY), so the program's
+//    loop stays as it is on the desktop.
+//  - Without a page (under node) it says so and the program ends.
+// What it does not do:
+//  - Decide anything: what counts as a click or a key, when input is taken
+//    and what a close drops are the application's (Forms.h).
+//  - Close: a page has no close button; the program ends with its page.
+//  - A second form, other controls, drawing text on forms, the form's own
+//    background (the page has its own).
+#pragma once
+
+#include <memory>
+
+#include "vcl/Backend.h"
+
+namespace vcl {
+
+std::unique_ptr<TBackend> CreateWebBackend();
+
+}  // namespace vcl
