@@ -48,9 +48,13 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('resize', LensPage.checkRatio);
       LensPage.watchQuery();
     },
+    // The query on the ratio last reported; the one before it is let go, so
+    // zooming to and fro leaves no listeners behind.
+    query: null,
     watchQuery: function() {
-      matchMedia('(resolution: ' + LensPage.ratio + 'dppx)').addEventListener('change', LensPage.checkRatio,
-                                                                              {once: true});
+      if (LensPage.query) LensPage.query.removeEventListener('change', LensPage.checkRatio);
+      LensPage.query = matchMedia('(resolution: ' + LensPage.ratio + 'dppx)');
+      LensPage.query.addEventListener('change', LensPage.checkRatio);
     },
     checkRatio: function() {
       var ratio = window.devicePixelRatio || 1;
