@@ -86,7 +86,7 @@ expect_report 5 180
 expect_picture 180
 # Input that does not count, each followed by a space, which does: exactly
 # one report comes.
-reports=5
+drawn=5  # reports checked so far (lib.sh's `reports` counts those written)
 for what in "key Tab" "click on the strip right of the image" "click on the strip below the image"; do
   case $what in
     key*) wayland_key Tab ;;
@@ -94,10 +94,10 @@ for what in "key Tab" "click on the strip right of the image" "click on the stri
     *below*) click $((iw / 2)) $((ih + scale - 1)) ;;
   esac
   wayland_key space
-  n=$((reports + 1))
-  d=$((300 - 30 * reports))
+  n=$((drawn + 1))
+  d=$((300 - 30 * drawn))
   expect_report "$n" "$d"
-  reports=$n
+  drawn=$n
   sleep 0.3  # a quiet period, in which a surplus report would arrive
   check "$what does nothing" "$(($(wc -l <"$out") / 3 - n)) report(s) too many" test "$(wc -l <"$out")" -eq $((n * 3))
 done
@@ -111,9 +111,9 @@ xdotool mousemove --window "$weston_window" $((wx + w / 2)) $((wy - 12 * scale))
 xdotool mousemove --window "$weston_window" 0 0
 for key in b 1 Return; do
   wayland_key "$key"
-  n=$((reports + 1))
+  n=$((drawn + 1))
   expect_report "$n" $((300 - 30 * ((n - 1) % 11)))
-  reports=$n
+  drawn=$n
 done
 
 expect_no_errors
