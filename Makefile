@@ -30,10 +30,12 @@ windows: deps
 # Builds the web edition with Debian's emscripten: the site in
 # $(WEB_BUILD)/site, its zip in $(WEB_BUILD)/dist, and $(WEB_BUILD)/bin/lensfind,
 # the same finder under node. Its tests compare with the Linux build in
-# $(BUILD) and drive the pages in headless Chromium.
+# $(BUILD) and drive the pages in headless Chromium. The viewer's page and
+# the benchmark driver are named on: a folder configured before the web build
+# had them keeps them off in its cache otherwise.
 web: deps
 	@emcmake cmake -S . -B $(WEB_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
-	  -DLENS_REFERENCE_BUILD=$(abspath $(BUILD)) >/dev/null
+	  -DLENS_REFERENCE_BUILD=$(abspath $(BUILD)) -DLENS_BUILD_VIEWER=ON -DLENS_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(WEB_BUILD)
 
 # Builds everything and runs every test (the Windows ones under wine, the web
