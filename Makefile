@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build windows web test sanitize run finder bench fuzz clean
+.PHONY: all deps configure build windows web test check sanitize run finder bench fuzz clean
 
 all: build
 
@@ -46,6 +46,11 @@ test: build windows web
 	@ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 	@ctest --test-dir $(WEB_BUILD) --output-on-failure
 	@$(MAKE) --no-print-directory sanitize
+
+# The daily check: builds for Linux and runs its unit and end-to-end tests,
+# without the Windows build under wine, the web build or the sanitizer build.
+check: build
+	@ctest --test-dir $(BUILD) --output-on-failure
 
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLENS_SANITIZE=ON \
