@@ -181,7 +181,9 @@ helpers+=("$terminal_pid")
 window=$(find_window "^$title\$" "$terminal_pid") || abort "no window on a stopped terminal: $(cat "$work/errors")"
 focus "$window"
 send_keys
-wait_for 60 last_picture_shown && pass "the window drew all $keys keys while the terminal was stopped" \
+# Settled, not only shown: a close overtakes the keys still queued, and
+# those would never be drawn.
+wait_for 60 last_picture_settled && pass "the window drew all $keys keys while the terminal was stopped" \
   || fail "the window does not show the drawing after the last key (terminal stopped)"
 close_hides_window "terminal stopped"
 sleep 0.5  # a quiet period, in which a program that does not wait would end

@@ -157,10 +157,18 @@ wayland_geometry() {
 
 # A click at pixel X, Y of the content of the window found last by
 # wayland_find (its geometry in $wayland_window: "X Y WIDTH HEIGHT OUTPUT").
+# weston's X11 backend moves its own pointer by how far the X pointer moved
+# since the last event it saw, and learns where the pointer is only when it
+# enters weston's window. A weston started under a pointer that does not
+# move then may keep its pointer at its output's corner while the X pointer
+# is elsewhere, and the click goes to no window. The way through the
+# output's corner brings both pointers there first: weston holds its pointer
+# inside the output.
 wayland_click() {
   local x=$1 y=$2 button=${3:-1} wx wy k
   read -r wx wy _ _ k <<<"$wayland_window"
-  xdotool mousemove --window "${weston_windows[k]}" $((wx + x)) $((wy + y)) click "$button"
+  xdotool mousemove --window "${weston_windows[k]}" 0 0 \
+    mousemove --window "${weston_windows[k]}" $((wx + x)) $((wy + y)) click "$button"
 }
 
 # Keys go to the X window under the pointer (the X server's focus follows

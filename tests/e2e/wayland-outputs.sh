@@ -46,7 +46,19 @@ expect_shown() {
 # sometimes leaves the bar undrawn after a change of scale, until the pointer
 # passes over it: a drag that moved nothing is tried again.
 drag() {
-  local k=$1 to=$2 outputs=$3 s=${weston_scales[$1]} left=${weston_lefts[$1]} x y by step tries
+  local k=$1 to=$2 outputs=$3 s=${weston_scales[$1]} left=${weston_lefts[$1]} x y by step tries from jiggle=0
+  # The pointer to step $1 of 10 of the way, and $2 more pixels.
+  drag_step() {
+    local on=$((x + by * $1 / 10 - left + ${2:-0}))
+    on=$((on < 0 ? 0 : on > weston_width - 1 ? weston_width - 1 : on))
+    xdotool mousemove --window "${weston_windows[k]}" $((on * s)) $((y * s))
+  }
+  # The window moves only once the client has answered the press (libdecor
+  # asks weston to move it), which a loaded machine delays: motion before
+  # that moves nothing, and a release before it ends the drag before it
+  # began. So the first step is taken again, a pixel to and fro, until the
+  # window follows.
+  followed() { jiggle=$((1 - jiggle)); drag_step 1 "$jiggle"; place; ((at[0] != from)); }
   for tries in 1 2 3; do
     place
     # The bar's part on this output begins at x; the pointer takes it near
@@ -54,13 +66,11 @@ drag() {
     local right=$((left + weston_width))
     x=$((at[0] > left ? at[0] : left))
     right=$((at[2] < right ? at[2] : right))
-    x=$((x + ((right - x) / 2 < 40 ? (right - x) / 2 : 40))) y=$((at[1] - 12)) by=$((to - at[0]))
+    x=$((x + ((right - x) / 2 < 40 ? (right - x) / 2 : 40))) y=$((at[1] - 12)) by=$((to - at[0])) from=${at[0]}
     xdotool mousemove --window "${weston_windows[k]}" $(((x - left) * s)) $((y * s)) mousedown 1
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-      local on=$((x + by * step / 10 - left))
-      on=$((on < 0 ? 0 : on > weston_width - 1 ? weston_width - 1 : on))
-      xdotool mousemove --window "${weston_windows[k]}" $((on * s)) $((y * s))
-    done
+    if wait_for 5 followed; then
+      for step in 2 3 4 5 6 7 8 9 10; do drag_step "$step"; done
+    fi
     xdotool mouseup 1
     xdotool mousemove --window "${weston_windows[k]}" 0 0
     wait_for 2 eval 'place; [[ ${at[*]:4} == "$outputs" ]]' && return
