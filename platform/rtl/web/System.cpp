@@ -4,7 +4,6 @@
 // masking them is a flag it reads.
 #include "rtl/System.h"
 
-#include <cstring>
 #include <string>
 
 #include "rtl/Errors.h"
@@ -34,9 +33,6 @@ std::uintptr_t ImageBase() { return 0; }
 
 // System.js reports node's errors by their POSIX numbers.
 int AccessDeniedError() { return 13; }
-
-// Emscripten's C library knows the POSIX texts; the page runs one thread.
-std::string ErrorText(int code) { return std::strerror(code); }
 
 bool OwnsConsole() { return false; }
 
