@@ -16,6 +16,9 @@ long lens_console_read(int fd, char* data, std::size_t size, int* error);
 long lens_console_write(int fd, const char* data, std::size_t size, int* error);
 // The program's path into `data`, null-terminated; returns its length.
 int lens_program_path(char* data, int size);
+// From now on a write to a pipe nobody reads fails, as if SIGPIPE were
+// ignored.
+void lens_console_ignore_broken_pipe();
 }
 
 namespace rtl {
@@ -36,7 +39,9 @@ int AccessDeniedError() { return 13; }
 
 bool OwnsConsole() { return false; }
 
-void PrepareProgram() {}
+// Node's finder ends by SIGPIPE where a native one would (System.js), so
+// it ignores it here as the native start-up does.
+void PrepareProgram() { lens_console_ignore_broken_pipe(); }
 
 }  // namespace sys
 
