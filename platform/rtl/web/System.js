@@ -41,7 +41,7 @@ mergeInto(LibraryManager.library, {
     raises: {EPIPE: 'SIGPIPE', EFBIG: 'SIGXFSZ'},
     ignoredSince: {},
     endBySignal: function(e) {
-      var signal = LensConsole.raises[e.code];
+      var signal = e && LensConsole.raises[e.code];
       var ignored = Module['lensIgnoredSignals'];
       if (!signal || !ignored || ignored.indexOf(signal) >= 0 || LensConsole.ignoredSince[signal]) return;
       // Without listeners node gives a signal its default action back.
