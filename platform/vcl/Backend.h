@@ -11,6 +11,7 @@
 // and hands it to TApplication::Initialize:
 //  - SdlBackend.h: SDL2, for Linux desktops (X11 and Wayland);
 //  - Win32Backend.h: the Windows user interface;
+//  - WebBackend.h: a canvas in a web page, for the web edition;
 //  - HeadlessBackend.h: no window at all, scripted events, for tests.
 #pragma once
 

@@ -192,7 +192,6 @@ class TApplication : public TObject {
   // added when missing) and on standard error.
   void ShowException(const std::string& message);
 
-  TForm* MainForm() const { return FMainForm; }
   // What the program's main returns once Run is done: 0, 1 when no window
   // could be shown or the display went away, or the error number of the
   // last report the console could not take.

@@ -59,7 +59,6 @@ struct TRect {
     return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right),
             std::min(Bottom, other.Bottom)};
   }
-  bool Intersects(const TRect& other) const { return !Intersect(other).IsEmpty(); }
   // The same size with its top left at (x, y).
   TRect MovedTo(int x, int y) const { return {x, y, x + Width(), y + Height()}; }
 };
