@@ -241,10 +241,12 @@ TEST_F(ApplicationTest, InputWaitingWhenAnErrorBoxClosesIsDropped) {
     Backend().Key("during");
     Backend().Add(TKind::Press, 5, 5, 1);
   };
-  // What arrives once the box has gone is the user's next input.
+  // What arrives once the box has gone is the user's next input; the close
+  // comes a moment later.
   Backend().WhileWaiting = [this] {
     if (!Backend().ErrorBoxes.empty() && Form->Reports == 1) {
       Backend().Key("after");
+      Backend().Add(TKind::None);
       Backend().Add(TKind::Close);
     }
   };

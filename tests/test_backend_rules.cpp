@@ -1,13 +1,14 @@
-// The rules every backend follows, decided once in the portable core: what is
-// a click, which key presses type a character, the screen's pixels per inch,
-// where a window may lie, and what part of an image shows.
+// The rules every backend follows, decided once in the portable core: what
+// enters the event queue, what is a click, which key presses type a
+// character, the screen's pixels per inch, where a window may lie, and what
+// part of an image shows.
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "vcl/Events.h"
 #include "vcl/Forms.h"
 #include "vcl/Input.h"
 #include "vcl/Screen.h"
@@ -60,7 +61,6 @@ TEST(Clicks, ArePressAndReleaseOverTheSameImageButNotTheSecondPressOfADoubleClic
       {"one release, one click", {{'p', 2, 2, 1}, {'r', 2, 2, 0}, {'r', 2, 2, 0}}, "U"},
   };
   for (const auto& c : cases) {
-    testsupport::FreshApplication fresh;
     TTwoImages form;
     TClickTracker clicks;
     for (const TEvent& e : c.events) {
@@ -85,13 +85,57 @@ TEST(Clicks, InLogicalPixelsLandOnTheFormPixelsTheScaleMakesOfThem) {
       {2, -1, 2, ""},   {1, 19, 9, "U"},
   };
   for (const auto& c : cases) {
-    testsupport::FreshApplication fresh;
     TTwoImages form;
     TClickTracker clicks;
     clicks.Press(form, PixelAt(c.x, c.scale), PixelAt(c.y, c.scale), 1);
     if (TImage* image = clicks.Release(PixelAt(c.x, c.scale), PixelAt(c.y, c.scale))) image->Click();
     EXPECT_EQ(form.Clicked, c.clicked) << "scale " << c.scale << " at " << c.x << "," << c.y;
   }
+}
+
+// What enters the application's event queue, written as letters: n none,
+// p press, r release, c cancelled press, k key, C close, s rescale, L lost
+// display; "-" refuses input from there on, "+" takes it again.
+TEST(EventQueue, DropsTheInputACloseOvertakesAndInputWhileRefused) {
+  // The letters in the order of TEvent::TKind.
+  const std::string letters = "nprckCsL";
+  const struct {
+    const char* name;
+    std::string pushed, waiting;
+  } cases[] = {
+      {"input and the rest, in order", "prcks", "prcks"},
+      {"a close drops the input before it", "pkrsC", "sC"},
+      {"input after a close stays", "kCk", "Ck"},
+      {"a lost display drops it too", "kpLr", "Lr"},
+      {"none is no event", "nkn", "k"},
+      {"refused input is dropped, waiting or coming", "k-ps+r", "sr"},
+  };
+  for (const auto& c : cases) {
+    TEventQueue queue;
+    for (const char letter : c.pushed) {
+      if (letter == '-')
+        queue.RefuseInput();
+      else if (letter == '+')
+        queue.TakeInput();
+      else
+        queue.Push(TEvent::Of(static_cast<TEvent::TKind>(letters.find(letter))));
+    }
+    std::string waiting;
+    while (!queue.Empty()) waiting += letters[static_cast<std::size_t>(queue.Pop().Kind)];
+    EXPECT_EQ(waiting, c.waiting) << c.name;
+  }
+}
+
+// A backend takes no more of its system's events once the queue is full.
+TEST(EventQueue, IsFullAtItsLookAhead) {
+  TEventQueue queue;
+  for (std::size_t k = 0; k + 1 < TEventQueue::LookAhead; ++k) queue.Push(TEvent::Of(TEvent::TKind::Key));
+  EXPECT_FALSE(queue.Full());
+  queue.Push(TEvent::Of(TEvent::TKind::Key));
+  EXPECT_TRUE(queue.Full());
+  queue.Pop();
+  EXPECT_FALSE(queue.Full());
+  EXPECT_EQ(TEventQueue().Pop().Kind, TEvent::TKind::None) << "an empty queue gives no event";
 }
 
 TEST(Keys, CountWhenTheyTypeACharacter) {

@@ -4,12 +4,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <iostream>
-
-#include "rtl/Errors.h"
-#include "rtl/Program.h"
-#include "vcl/Backend.h"
 
 namespace vcl {
 
@@ -54,7 +48,7 @@ TRect TImage::VisiblePart() const {
 }
 
 void TImage::Click() {
-  if (OnClick) Application->Dispatch([this] { OnClick(this); });
+  if (OnClick) OnClick(this);
 }
 
 void TImage::Rescale(const TRect& bounds) {
@@ -84,11 +78,8 @@ TImage* TForm::ImageAt(int x, int y) const {
 }
 
 void TForm::KeyPress(char key) {
-  if (OnKeyPress)
-    Application->Dispatch([this, key] {
-      char k = key;
-      OnKeyPress(this, k);
-    });
+  // The handler may change its key; the form has no use for it.
+  if (OnKeyPress) OnKeyPress(this, key);
 }
 
 void TForm::ScaleToScreen(int screenPixelsPerInch) {
@@ -122,7 +113,7 @@ int TForm::FittingPixelsPerInch(int wanted, const TRect& area) const {
 }
 
 void TForm::DoCreate() {
-  if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
+  if (OnCreate) OnCreate(this);
 }
 
 }  // namespace vcl
