@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "vcl/Events.h"
 #include "vcl/Forms.h"
 #include "vcl/Input.h"
@@ -202,22 +203,49 @@ TEST(Screen, AFormIsScaledUpAtMostAsFarAsItFits) {
   EXPECT_EQ(form.FittingPixelsPerInch(192, {0, 0, 1024, 768}), 163);
 }
 
-TEST(Screen, AWindowIsMovedJustEnoughToLieInTheArea) {
+TEST(Rect, KeptInsideIsMovedJustEnoughToLieInTheArea) {
   const TRect area{0, 30, 1280, 1024};
   const struct {
-    int x, y, w, h, wantX, wantY;
+    TRect rect, kept;
   } cases[] = {
-      {463, 183, 602, 401, 463, 183},   // fits
-      {1000, 700, 602, 401, 678, 623},  // beyond the right and bottom
-      {-50, 0, 602, 401, 0, 30},        // before the left, above the top (a panel)
-      {10, 10, 2000, 1100, 0, 30},      // larger than the area: its top left shows
+      {{463, 183, 1065, 584}, {463, 183, 1065, 584}},    // fits
+      {{1000, 700, 1602, 1101}, {678, 623, 1280, 1024}},  // beyond the right and bottom
+      {{-50, 0, 552, 401}, {0, 30, 602, 431}},            // before the left, above the top (a panel)
+      {{10, 10, 2010, 1110}, {0, 30, 2000, 1130}},        // larger than the area: its top left shows
+      {{0, 30, 1280, 994}, {0, 30, 1280, 994}},           // exactly as wide
   };
-  for (const auto& c : cases) {
-    int x = c.x, y = c.y;
-    KeepInside(x, y, c.w, c.h, area);
-    EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
-    EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
-  }
+  for (const auto& c : cases) EXPECT_EQ(c.rect.KeptInside(area), c.kept) << c.rect;
+}
+
+TEST(Rect, CentredOnPutsItsCentreOnTheOthers) {
+  const struct {
+    TRect rect, other, centred;
+  } cases[] = {
+      {{0, 0, 260, 116}, {463, 183, 1065, 584}, {634, 325, 894, 441}},  // a box over a form
+      {{0, 0, 261, 117}, {0, 0, 10, 10}, {-125, -53, 136, 64}},         // odd sizes round down
+      {{5, 5, 15, 15}, {0, 0, 10, 10}, {0, 0, 10, 10}},                 // the same size: on it
+      {{0, 0, 4, 4}, {}, {-2, -2, 2, 2}},                               // an empty one's corner
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.rect.CentredOn(c.other), c.centred) << c.rect << " on " << c.other;
+}
+
+// The top left and the size are scaled each, so a size never depends on
+// where the rectangle lies.
+TEST(Rect, ScaledScalesItsTopLeftAndItsSizeAsMulDivRounds) {
+  const struct {
+    TRect rect;
+    int numerator, denominator;
+    TRect scaled;
+  } cases[] = {
+      {{463, 183, 1065, 584}, 144, 96, {695, 275, 1598, 877}},  // 694.5, 274.5; 903 x 601.5
+      {{10, 7, 610, 407}, 97, 96, {10, 7, 616, 411}},
+      {{1, 1, 2, 2}, 3, 2, {2, 2, 4, 4}},                       // 1.5 each: the right edge is not 3
+      {{-3, -1, 1, 1}, 1, 2, {-2, -1, 0, 0}},                   // -1.5 and -0.5 away from zero
+      {{0, 0, 1920, 1080}, 2, 1, {0, 0, 3840, 2160}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.rect.Scaled(c.numerator, c.denominator), c.scaled)
+        << c.rect << " by " << c.numerator << "/" << c.denominator;
 }
 
 // The control shows the top left of a larger picture, and all of a smaller

@@ -94,7 +94,9 @@ void TApplication::ShowException(const std::string& message) {
 void TApplication::Run() {
   if (FMainForm == nullptr) return;
   TForm& form = *FMainForm;
-  if (!Backend().Show(form)) {
+  // The window lies where the form says, moved just enough to lie on the
+  // screen.
+  if (!Backend().Show(form, form.WindowRect().KeptInside(Backend().WorkArea(form)))) {
     // The backend has said why on standard error; a user or a script then
     // sees the failure in the exit code too.
     FExitCode = EXIT_FAILURE;

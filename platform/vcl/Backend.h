@@ -39,14 +39,17 @@ class TBackend {
   // text size; 0 when it says nothing). The application turns this into the
   // pixels per inch forms are scaled to (Screen.h).
   virtual double ScreenPixelsPerInch() = 0;
-  // Where the form's client area can lie: the usable part of the screen its
-  // window is on (or will open on), in the form's pixels, less the window's
-  // frame where the system tells it.
+  // Where the form's window can lie, in the form's pixels: the usable part
+  // of the screen it is on (or will open on), less the size of the window's
+  // frame where the system tells it. A window whose top left (its frame's)
+  // and client size make a rectangle inside this one lies wholly in the
+  // usable part; the client area can be as large as this.
   virtual TRect WorkArea(const TForm& form) = 0;
-  // Shows `form` in a window of its client size, with its caption and border
-  // icons, kept on the screen. Returns false, after saying why on standard
-  // error, when no window could be shown.
-  virtual bool Show(TForm& form) = 0;
+  // Shows `form` in a window with its caption and border icons, whose top
+  // left (its frame's, where the system draws one) and client size are
+  // `place`'s: the application chose it inside WorkArea. Returns false,
+  // after saying why on standard error, when no window could be shown.
+  virtual bool Show(TForm& form, const TRect& place) = 0;
   // Takes the form's window from the screen at once and for good: the
   // program is closing.
   virtual void Hide(TForm& form) = 0;

@@ -97,6 +97,9 @@ class TForm : public TObject {
   // The topmost image at a client point (later images lie above earlier
   // ones), or null.
   TImage* ImageAt(int x, int y) const;
+  // Where the form asks its window to lie: its top left (the frame's, where
+  // the system draws one) at (Left, Top), the client area's size.
+  TRect WindowRect() const { return {Left, Top, Left + ClientWidth, Top + ClientHeight}; }
 
   // A character that the window received: runs OnKeyPress, if set.
   void KeyPress(char key);
@@ -104,8 +107,9 @@ class TForm : public TObject {
   // form and its global reference exist.
   void DoCreate();
   // Scales every size and position of the form and of its images from their
-  // designed values by screenPixelsPerInch / the designed PixelsPerInch,
-  // rounded as MulDiv rounds, and makes PixelsPerInch the screen's. The
+  // designed values by screenPixelsPerInch / the designed PixelsPerInch
+  // (TRect::Scaled: rounded as MulDiv rounds), and makes PixelsPerInch the
+  // screen's. The
   // designed values are those the form has at its first scaling; every later
   // one (a window moved to a monitor of another DPI) starts from them again,
   // so roundings never add up and a form back at a DPI has exactly the sizes
@@ -125,12 +129,11 @@ class TForm : public TObject {
   std::vector<TImage*> FImages;
 
   // ---- Rescaling: what ScaleToScreen scales from.
-  struct TImageDesign {
-    int Left, Top, Width, Height;
-  };
   struct TDesign {
-    int PixelsPerInch, Left, Top, ClientWidth, ClientHeight;
-    std::vector<TImageDesign> Images;
+    int PixelsPerInch;
+    // The form's WindowRect and its images' BoundsRect.
+    TRect Window;
+    std::vector<TRect> Images;
   };
   // Empty until the first scaling.
   std::optional<TDesign> FDesign;
@@ -230,10 +233,6 @@ class TApplication : public TObject {
 // The program's application object. Tests point it at an application of
 // their own for a fresh start.
 extern TApplication* Application;
-
-// number * numerator / denominator in 64 bits, rounded half away from zero;
-// -1 when the denominator is 0 or the result does not fit 32 bits.
-int MulDiv(int number, int numerator, int denominator);
 
 // Makes the application title from a program path ("/x/lensview.exe" gives
 // "Lensview").

@@ -2,8 +2,9 @@
 //
 // What the backend does: pushes the events a test scripted into the
 // application's queue, in order; counts presentations; records the error
-// boxes it was asked to show and whether the form was shown and hidden;
-// answers the screen's pixels per inch that a test sets. Time passes only as
+// boxes it was asked to show, whether the form was shown, where, and
+// whether it was hidden; answers the screen's pixels per inch and the work
+// area that a test sets. Time passes only as
 // far as the test says: a None event in the script is a moment of quiet,
 // which ends what has arrived so far; once the script has run out, a wait
 // with a time limit finds nothing at once, and a wait without one ends the
@@ -44,8 +45,9 @@ class THeadlessBackend : public TBackend {
   }
   double ScreenPixelsPerInch() override { return PixelsPerInch; }
   TRect WorkArea(const TForm&) override { return Area; }
-  bool Show(TForm&) override {
+  bool Show(TForm&, const TRect& place) override {
     Shown = true;
+    Place = place;
     return Shows;
   }
   void Hide(TForm&) override { Hidden = true; }
@@ -88,6 +90,7 @@ class THeadlessBackend : public TBackend {
 
   // What the test reads.
   bool Shown = false, Hidden = false;
+  TRect Place;
   int Presented = 0, Wakes = 0, ClosedByScriptEnd = 0;
   std::vector<TErrorBox> ErrorBoxes;
 

@@ -35,7 +35,7 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   bool Open(TEventQueue& events) override;
   double ScreenPixelsPerInch() override;
   TRect WorkArea(const TForm& form) override;
-  bool Show(TForm& form) override;
+  bool Show(TForm& form, const TRect& place) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) override;
@@ -106,7 +106,7 @@ bool TSdlBackend::InitVideo() {
   return true;
 }
 
-bool TSdlBackend::Show(TForm& form) {
+bool TSdlBackend::Show(TForm& form, const TRect& place) {
   TMaskedFaults masked;
   if (!InitVideo()) return Fail("cannot open a window");
   // SDL would wait for ever for the first configure of a window on a
@@ -118,7 +118,7 @@ bool TSdlBackend::Show(TForm& form) {
 
   // On a scaled output the form's pixels are the buffer's, and the window's
   // size is in logical pixels.
-  FWindow = sdl::CreateFormWindow(form, ScaleOf(form.PixelsPerInch));
+  FWindow = sdl::CreateFormWindow(form, place, ScaleOf(form.PixelsPerInch));
   if (FWindow == nullptr || !FShown.Attach(FWindow)) {
     // Neither the window surface nor a renderer: SDL's last reason names its
     // renderers, the user knows the display's colours.

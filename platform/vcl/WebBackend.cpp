@@ -26,7 +26,7 @@ class TWebBackend final : public TBackend {
   bool Open(TEventQueue& events) override;
   double ScreenPixelsPerInch() override { return DesignPixelsPerInch * lens_page_pixel_ratio(); }
   TRect WorkArea(const TForm&) override { return {0, 0, 1 << 20, 1 << 20}; }
-  bool Show(TForm& form) override;
+  bool Show(TForm& form, const TRect& place) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text, int) override {
@@ -61,7 +61,8 @@ const TImage* TWebBackend::Shown() const {
   return FForm != nullptr && !FForm->Images().empty() ? FForm->Images().front() : nullptr;
 }
 
-bool TWebBackend::Show(TForm& form) {
+// The page lays the canvas out: `place` has no say.
+bool TWebBackend::Show(TForm& form, const TRect&) {
   FForm = &form;
   const TImage* image = Shown();
   FPart = image != nullptr ? image->VisiblePart() : TRect{};

@@ -38,7 +38,7 @@ class TWin32Backend final : public TBackend {
   }
   double ScreenPixelsPerInch() override;
   TRect WorkArea(const TForm& form) override;
-  bool Show(TForm& form) override;
+  bool Show(TForm& form, const TRect& place) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) override;
@@ -68,10 +68,10 @@ void TWin32Backend::Fail(const char* what) {
   rtl::Complain(error != 0 ? std::string(what) + ": Windows error " + std::to_string(error) : std::string(what));
 }
 
-bool TWin32Backend::Show(TForm& form) {
+bool TWin32Backend::Show(TForm& form, const TRect& place) {
   TMaskedFaults masked;
   FForm = &form;
-  if (win32::CreateFormWindow(form, WindowProc, this) == nullptr) {
+  if (win32::CreateFormWindow(form, place, WindowProc, this) == nullptr) {
     Fail("cannot open a window");
     FForm = nullptr;
     return false;
@@ -186,9 +186,7 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 TRect TWin32Backend::WorkArea(const TForm& form) {
   TMaskedFaults masked;
-  const RECT area = win32::ClientWorkArea(form, FWindow);
-  return {static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right),
-          static_cast<int>(area.bottom)};
+  return win32::ClientWorkArea(form, FWindow);
 }
 
 void TWin32Backend::Present(TForm& form) {
