@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DesignedForm.h"
 #include "TestSupport.h"
 #include "vcl/Events.h"
 #include "vcl/Forms.h"
@@ -179,9 +180,7 @@ TEST(Screen, PixelsPerInchAreTheSystemsBetween96And480) {
 // A window of fixed size larger than the screen could not be used: the form
 // is scaled up at most as far as its client area fits the work area.
 TEST(Screen, AFormIsScaledUpAtMostAsFarAsItFits) {
-  TForm form;
-  form.ClientWidth = 602;
-  form.ClientHeight = 401;
+  testsupport::TDesignedForm form;
   const struct {
     int wanted, areaWidth, areaHeight, used;
   } cases[] = {
