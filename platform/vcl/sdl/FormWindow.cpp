@@ -5,13 +5,11 @@
 
 #include "vcl/Forms.h"
 #include "vcl/sdl/OutputScale.h"
+#include "vcl/sdl/Rect.h"
 
 namespace vcl::sdl {
 
 namespace {
-
-// SDL's rectangles as the toolkit's: the one place they meet.
-TRect Rect(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 // The logical pixel that holds buffer pixel `pixel` at `scale`.
 int LogicalPixel(int pixel, int scale) { return pixel >= 0 ? pixel / scale : -((-pixel + scale - 1) / scale); }
@@ -29,7 +27,7 @@ TRect UsableArea(SDL_Window* window, int scale) {
   const int display = window != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return {};
-  return Rect(usable).Scaled(scale, 1);
+  return RectOf(usable).Scaled(scale, 1);
 }
 
 TRect ClientWorkArea(SDL_Window* window, int scale) {
@@ -47,7 +45,7 @@ TRect WindowPlace(SDL_Window* window) {
   SDL_Rect place{0, 0, 0, 0};
   SDL_GetWindowPosition(window, &place.x, &place.y);
   SDL_GetWindowSize(window, &place.w, &place.h);
-  return Rect(place);
+  return RectOf(place);
 }
 
 void FitToForm(SDL_Window* window, const TForm& form, int scale) {
