@@ -4,11 +4,11 @@
 // application's queue, in order; counts presentations; records the error
 // boxes it was asked to show, whether the form was shown, where, and
 // whether it was hidden; answers the screen's pixels per inch and the work
-// area that a test sets. Time passes only as
-// far as the test says: a None event in the script is a moment of quiet,
-// which ends what has arrived so far; once the script has run out, a wait
-// with a time limit finds nothing at once, and a wait without one ends the
-// script as the user would, with a close.
+// area that a test sets. Time passes only as far as the test says: a None
+// event in the script is a moment of quiet, which ends what has arrived so
+// far; once the script has run out, a wait with a time limit finds nothing
+// at once, and a wait without one ends the script as the user would, with
+// a close.
 // What it does not do: open a display, show anything, wait for real time.
 //
 // The console keeps what it takes, and takes it as a test says: all at
