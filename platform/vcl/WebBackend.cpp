@@ -99,7 +99,7 @@ TEvent TWebBackend::Translate(const TPageEvent& event) const {
   };
   switch (event.Kind) {
     case TPageEvent::TKind::Press:
-      return at(TEvent::TKind::Press, web::PressCount(event.Detail));
+      return at(TEvent::TKind::Press, web::PressCount(event.Detail, event.Pointer));
     case TPageEvent::TKind::Release:
       return at(TEvent::TKind::Release, 0);
     case TPageEvent::TKind::CancelPress:

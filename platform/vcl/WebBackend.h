@@ -15,9 +15,10 @@
 //  - Where a form may lie has no bound: the page scrolls, and the canvas's
 //    CSS size does not grow with the pixels per inch.
 //  - Reports the left button over the canvas (the press count from the
-//    event's detail; the release wherever it comes) and key presses (the key
-//    and its modifiers, web/Input.h), positions in the form's pixels;
-//    leaving the window during a press cancels it.
+//    event's detail for a mouse, every tap a single press; the release
+//    wherever it comes) and key presses (the key and its modifiers,
+//    web/Input.h), positions in the form's pixels; leaving the window
+//    during a press cancels it.
 //  - Error boxes are a modal <dialog> in the page (web/ErrorBox.js): the
 //    caption, a stop sign, the message and OK. The program sleeps until it
 //    is dismissed, and so does the event wait (ASYNCIFY), so the program's

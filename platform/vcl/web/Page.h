@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vcl/web/Input.h"
+
 namespace vcl::web {
 
 // One DOM event as the page reports it; Page.js writes it field by field at
@@ -17,7 +19,8 @@ struct TPageEvent {
   std::int32_t Detail;
   // Key: TModifier bits (web/Input.h).
   std::uint32_t Modifiers;
-  std::int32_t Unused;
+  // Press and Release: what pressed.
+  TPointer Pointer;
   // Press and Release: the point from the canvas's top left and the
   // canvas's size, all in CSS pixels.
   double X, Y, ShownWidth, ShownHeight;
@@ -27,7 +30,7 @@ struct TPageEvent {
   char Key[32];
 };
 static_assert(offsetof(TPageEvent, Detail) == 4 && offsetof(TPageEvent, Modifiers) == 8 &&
-              offsetof(TPageEvent, X) == 16 && offsetof(TPageEvent, Y) == 24 &&
+              offsetof(TPageEvent, Pointer) == 12 && offsetof(TPageEvent, X) == 16 && offsetof(TPageEvent, Y) == 24 &&
               offsetof(TPageEvent, ShownWidth) == 32 && offsetof(TPageEvent, ShownHeight) == 40 &&
               offsetof(TPageEvent, PixelRatio) == 48 && offsetof(TPageEvent, Key) == 56,
               "Page.js writes the event at these offsets");

@@ -19,6 +19,10 @@ mergeInto(LibraryManager.library, {
     woken: false,
     // The left button went down on the canvas and is not up yet.
     pressing: false,
+    // What pressed last on the canvas (TPointer of web/Input.h): a touch
+    // or a pen comes as a mouse's press too, counted as taps go.
+    pointers: {mouse: 0, touch: 1, pen: 2},
+    pointerKind: 0,
 
     push: function(event) {
       LensPage.events.push(event);
@@ -33,8 +37,8 @@ mergeInto(LibraryManager.library, {
     // size, in CSS pixels (the canvas has no border or padding).
     pointer: function(kind, event, detail) {
       var box = LensPage.canvas.getBoundingClientRect();
-      return {kind: kind, detail: detail, x: event.clientX - box.left, y: event.clientY - box.top,
-              width: box.width, height: box.height};
+      return {kind: kind, detail: detail, pointer: LensPage.pointerKind, x: event.clientX - box.left,
+              y: event.clientY - box.top, width: box.width, height: box.height};
     },
     // The devicePixelRatio last reported.
     ratio: 1,
@@ -74,6 +78,9 @@ mergeInto(LibraryManager.library, {
     },
     listen: function(canvas) {
       var kinds = LensPage.kinds;
+      canvas.addEventListener('pointerdown', function(event) {
+        LensPage.pointerKind = LensPage.pointers[event.pointerType] || 0;
+      });
       canvas.addEventListener('mousedown', function(event) {
         if (event.button !== 0) return;
         LensPage.pressing = true;
@@ -148,6 +155,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[record >> 2] = event.kind;
     HEAP32[(record + 4) >> 2] = event.detail || 0;
     HEAP32[(record + 8) >> 2] = event.modifiers || 0;
+    HEAP32[(record + 12) >> 2] = event.pointer || 0;
     HEAPF64[(record + 16) >> 3] = event.x || 0;
     HEAPF64[(record + 24) >> 3] = event.y || 0;
     HEAPF64[(record + 32) >> 3] = event.width || 0;
