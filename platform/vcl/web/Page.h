@@ -43,14 +43,18 @@ extern "C" {
 int lens_page_open();
 // The page's devicePixelRatio.
 double lens_page_pixel_ratio();
-// Shows the canvas at `cssWidth` × `cssHeight` CSS pixels with a backing
-// store of `width` × `height`, gives the page `caption` as its title, and
-// starts taking the canvas's input; the canvas takes the focus.
-void lens_page_show(const char* caption, int width, int height, double cssWidth, double cssHeight);
+// The room the canvas has on the page, in device pixels: the width of the
+// box it lies in and the height of the window. A change of it is reported
+// as a Rescale event.
+void lens_page_area(int* width, int* height);
+// Shows the canvas with a backing store of `width` × `height`, each pixel
+// a device pixel, gives the page `caption` as its title, and starts taking
+// the canvas's input; the canvas takes the focus, the page does not scroll.
+void lens_page_show(const char* caption, int width, int height);
 // Takes the canvas from the page.
 void lens_page_hide();
 // Puts `width` × `height` RGBA pixels into the canvas, its backing store
-// taking their size.
+// taking their size and its box that many device pixels.
 void lens_page_present(const std::uint8_t* rgba, int width, int height);
 // Moves the oldest event not taken yet into `event`; 0 when there is none.
 int lens_page_next(vcl::web::TPageEvent* event);
