@@ -794,6 +794,7 @@ async function finderLongSession(context, base) {
 // refused, and the page no wider for it.
 async function millionsOfDigits(context, base) {
   const count = 5000000;
+  const tail = '\n0 < A2 < 125663\nA2 := ';
   const page = await openPage(context, base + 'lensfind.html');
   await waitForRead(page, 'A2 := ', 'the finder page starts');
   await page.$eval('.console-line', (input, count) => {
@@ -801,12 +802,32 @@ async function millionsOfDigits(context, base) {
     data.setData('text/plain', '7'.repeat(count) + '\n');
     input.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
   }, count);
-  await passWhen(page, 'a pasted line of 5,000,000 digits is echoed and refused with the range line', (count) => {
-    const shown = document.getElementById('console').textContent;
-    const tail = '\n0 < A2 < 125663\nA2 := ';
-    return window.lensTerminal.waiting !== null && shown.length === 6 + count + tail.length &&
-           shown.startsWith('A2 := 7777') && shown.endsWith('7777' + tail) && !/[^7]/.test(shown.slice(6, 6 + count));
-  }, count);
+  // Judged in the page, and said in a few words: the console's text is
+  // megabytes long. The limit is the long work's.
+  try {
+    await page.waitForFunction((count, tail) => {
+      const shown = document.getElementById('console').textContent;
+      return window.lensTerminal.waiting !== null && shown.length === 6 + count + tail.length &&
+             shown.startsWith('A2 := 7777') && shown.endsWith('7777' + tail) && !/[^7]/.test(shown.slice(6, 6 + count));
+    }, {timeout: 6 * waitLimit}, count, tail);
+    pass('a pasted line of 5,000,000 digits is echoed and refused with the range line');
+  } catch (error) {
+    fail('a pasted line of 5,000,000 digits is echoed and refused with the range line: the console holds ' +
+         await page.$eval('#console', (e) => e.textContent.length + ' characters, ending ' + JSON.stringify(e.textContent.slice(-40))));
+    throw new Abandoned();
+  }
+  // Copied, it is the text as written, the long line whole.
+  const copied = await page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('console'));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    const data = new DataTransfer();
+    document.getElementById('console').dispatchEvent(new ClipboardEvent('copy', {clipboardData: data, bubbles: true, cancelable: true}));
+    getSelection().removeAllRanges();
+    return data.getData('text/plain') === document.getElementById('console').textContent;
+  });
+  check(copied, 'the whole console copied is its text as written, the long line in one piece');
   // The page no wider than the screen, the long line wrapped in the
   // console's width, the input line no wider than the console.
   const narrow = () => page.evaluate(() => {
@@ -817,17 +838,19 @@ async function millionsOfDigits(context, base) {
            input.getBoundingClientRect().width <= width;
   });
   check(await narrow(), 'the line wraps in the console, and the page is no wider for it');
-  // Into the input line, as a paste without a line end goes.
+  // Into the input line, as a paste without a line end goes: it holds 4095
+  // characters, as a terminal's line does.
+  await page.focus('.console-line');
   const session = await page.createCDPSession();
   await session.send('Input.insertText', {text: '7'.repeat(count)});
-  check(await page.$eval('.console-line', (input) => input.value.length) === count,
-        'the input line holds 5,000,000 digits typed into it');
-  check(await narrow(), 'an input line of 5,000,000 digits is no wider than the console');
+  check(await page.$eval('.console-line', (input) => input.value.length) === 4095,
+        'the input line takes 4095 of 5,000,000 digits put into it');
+  check(await narrow(), 'and is no wider than the console');
   await page.keyboard.press('Enter');
-  await passWhen(page, 'and Enter sends it, refused as well', (count) => {
+  await passWhen(page, 'Enter sends them, refused as well', (length) => {
     const shown = document.getElementById('console').textContent;
-    return window.lensTerminal.waiting !== null && shown.length === 6 + 2 * (count + 23);
-  }, count);
+    return window.lensTerminal.waiting !== null && shown.length === length;
+  }, 6 + count + tail.length + 4095 + tail.length);
   check(await narrow(), 'the page stays as wide as it was');
   noProblems(page, 'millions of digits');
   await page.close();

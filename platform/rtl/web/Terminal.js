@@ -30,11 +30,13 @@
   // The text is kept in blocks of whole lines, each a block of its own on
   // the page: a write lays out only the newest block, the tail, however much
   // text there is above it. A block is closed once it holds this many
-  // characters; a line longer than that gets a block of its own, which wraps
-  // it in the console's width (a line of millions of digits would otherwise
-  // be millions of pixels wide), while shorter lines keep their columns and
-  // the console scrolls sideways.
+  // characters; shorter lines keep their columns and the console scrolls
+  // sideways, while a longer line wraps in the console's width (a line of
+  // millions of digits would otherwise be millions of pixels wide), in
+  // blocks of whole rows of about LongBlockSize characters that the page
+  // lays out only when they come into view.
   const BlockSize = 2048;
+  const LongBlockSize = 16384;
   // Closed blocks are kept in groups of this many, each group laid out as
   // a whole as well: the page then looks at a few dozen groups a frame
   // rather than thousands of blocks.
@@ -42,6 +44,11 @@
   // How long the program may go on reading lines that wait already before
   // the page gets its turn (input, drawing a frame), in ms.
   const ReadSlice = 20;
+  // The most characters the input line holds, as a terminal's line does
+  // (Linux's holds 4095): a browser lays out an input's whole text at every
+  // change, and millions of characters would hold the page for seconds.
+  // Lines pasted whole (with their line ends) are not cut.
+  const InputLimit = 4095;
 
   // What a program writes, to standard output or error alike, as a terminal
   // shows it: CR LF line ends as one line end, every line kept, the newest
@@ -61,6 +68,15 @@
       this.pending = '';
       this.due = false;
       this.restart();
+      // What is copied is the text as written: a browser would end a line
+      // where a long line's blocks meet.
+      element.addEventListener('copy', (event) => {
+        const selection = window.getSelection();
+        if (!event.clipboardData || selection.rangeCount === 0) return;
+        const ranges = Array.from({length: selection.rangeCount}, (_, k) => selection.getRangeAt(k));
+        event.clipboardData.setData('text/plain', ranges.map((range) => range.toString()).join(''));
+        event.preventDefault();
+      });
     }
 
     // A new program's output follows; what is there stays.
@@ -114,21 +130,41 @@
       for (let start = 0; start < end;) {
         const stop = data.indexOf('\n', start) + 1;
         if (stop - from > BlockSize && start > from) {
-          this.block(data.slice(from, start), false);
+          this.block(data.slice(from, start));
           from = start;
         }
         if (stop - start > BlockSize) {
-          this.block(data.slice(start, stop), true);
+          this.longLine(data.slice(start, stop));
           from = stop;
         }
         start = stop;
       }
-      this.block(data.slice(from, end), false);
+      this.block(data.slice(from, end));
       return data.slice(end);
     }
 
-    block(text, long) {
-      if (text.length === 0) return;
+    // A line too long for its columns, in blocks of whole rows of the
+    // console's width, each as high as its rows until it is laid out.
+    longLine(line) {
+      const probe = document.createElement('span');
+      probe.textContent = '0'.repeat(64);
+      this.tail.append(probe);
+      const box = probe.getBoundingClientRect();
+      probe.remove();
+      const style = getComputedStyle(this.element);
+      const width = this.element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      const perRow = Math.max(1, Math.floor(width / (box.width / 64)));
+      const rows = Math.max(1, Math.floor(LongBlockSize / perRow));
+      for (let start = 0; start < line.length; start += rows * perRow) {
+        const part = line.slice(start, start + rows * perRow);
+        const block = this.block(part, true);
+        block.style.containIntrinsicBlockSize = 'auto ' + Math.ceil(part.length / perRow) * box.height + 'px';
+      }
+    }
+
+    // Returns the block made.
+    block(text, long = false) {
+      if (text.length === 0) return null;
       const block = document.createElement('div');
       block.className = long ? 'console-block console-long' : 'console-block';
       block.textContent = text;
@@ -137,7 +173,7 @@
       if (long) {
         this.tail.before(block);
         this.group = null;
-        return;
+        return block;
       }
       if (this.group === null || this.grouped === GroupSize) {
         this.group = document.createElement('div');
@@ -147,6 +183,7 @@
       }
       this.group.append(block);
       this.grouped++;
+      return block;
     }
 
     // Whether what is shown ends a line (or nothing is shown).
@@ -168,6 +205,7 @@
       this.input.autocomplete = 'off';
       this.input.spellcheck = false;
       this.input.setAttribute('autocapitalize', 'off');
+      this.input.maxLength = InputLimit;
       if (element.dataset.inputmode) this.input.setAttribute('inputmode', element.dataset.inputmode);
       // Enter ends a line, as the page's instructions say.
       this.input.setAttribute('enterkeyhint', 'enter');
@@ -320,7 +358,7 @@
       const end = this.input.selectionEnd ?? value.length;
       const text = value.slice(0, start) + pasted + value.slice(end);
       const parts = text.includes('\r') ? text.split(/\r\n|\r|\n/) : text.split('\n');
-      this.input.value = parts.pop();
+      this.input.value = parts.pop().slice(0, InputLimit);
       for (const part of parts) this.type(part);
       this.fitInput();
       this.serve();
@@ -329,7 +367,7 @@
     // As wide as its text, up to the console's width (site.css); a longer
     // line scrolls inside it.
     fitInput() {
-      this.input.style.width = Math.min(this.input.value.length + 2, 1000) + 'ch';
+      this.input.style.width = this.input.value.length + 2 + 'ch';
     }
 
     // The newest text and, while the user types in it, the input line in
