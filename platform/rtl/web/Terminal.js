@@ -153,12 +153,14 @@
       probe.remove();
       const style = getComputedStyle(this.element);
       const width = this.element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-      const perRow = Math.max(1, Math.floor(width / (box.width / 64)));
+      // A console not laid out (hidden) is taken as 80 columns of 8 pixels.
+      const advance = box.width / 64 || 8;
+      const perRow = Math.max(1, Math.floor((width || 640) / advance));
       const rows = Math.max(1, Math.floor(LongBlockSize / perRow));
       for (let start = 0; start < line.length; start += rows * perRow) {
         const part = line.slice(start, start + rows * perRow);
         const block = this.block(part, true);
-        block.style.containIntrinsicBlockSize = 'auto ' + Math.ceil(part.length / perRow) * box.height + 'px';
+        block.style.containIntrinsicBlockSize = 'auto ' + Math.ceil(part.length / perRow) * (box.height || 16) + 'px';
       }
     }
 

@@ -61,7 +61,7 @@ mergeInto(LibraryManager.library, {
       var area = LensPage.area();
       if (area.width === fitted.width && area.height === fitted.height) return;
       LensPage.fitted = area;
-      LensPage.push({kind: LensPage.kinds.rescale, ratio: LensPage.ratio});
+      LensPage.push({kind: LensPage.kinds.rescale, ratio: window.devicePixelRatio || 1});
     },
     // The canvas holds `width` × `height` pixels, one a device pixel: its
     // box is that many device pixels. The box's size is laid out in 64ths of
