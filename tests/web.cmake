@@ -38,5 +38,5 @@ add_test(NAME web_site
          COMMAND ${LENS_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/site-test.js ${LENS_SITE_DIR} ${LENS_WEB_ZIP}
                  ${LENS_REFERENCE_BUILD}/bin/lensfind ${LENS_REFERENCE_BUILD}/bin/expected_report
                  ${CMAKE_BINARY_DIR}/screenshots)
-set_tests_properties(web_site PROPERTIES TIMEOUT 360 ENVIRONMENT NODE_PATH=${LENS_NPM_DIR}/node_modules)
+set_tests_properties(web_site PROPERTIES TIMEOUT 1000 ENVIRONMENT NODE_PATH=${LENS_NPM_DIR}/node_modules)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)

@@ -25,7 +25,7 @@ class TWebBackend final : public TBackend {
  public:
   bool Open(TEventQueue& events) override;
   double ScreenPixelsPerInch() override { return DesignPixelsPerInch * lens_page_pixel_ratio(); }
-  TRect WorkArea(const TForm&) override { return {0, 0, 1 << 20, 1 << 20}; }
+  TRect WorkArea(const TForm&) override;
   bool Show(TForm& form, const TRect& place) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
@@ -57,6 +57,12 @@ bool TWebBackend::Open(TEventQueue& events) {
   return false;
 }
 
+TRect TWebBackend::WorkArea(const TForm&) {
+  int width = 0, height = 0;
+  lens_page_area(&width, &height);
+  return {0, 0, width, height};
+}
+
 const TImage* TWebBackend::Shown() const {
   return FForm != nullptr && !FForm->Images().empty() ? FForm->Images().front() : nullptr;
 }
@@ -66,11 +72,7 @@ bool TWebBackend::Show(TForm& form, const TRect&) {
   FForm = &form;
   const TImage* image = Shown();
   FPart = image != nullptr ? image->VisiblePart() : TRect{};
-  // The picture at its size in the form's design: the page is laid out at
-  // the designed pixels per inch, in CSS pixels.
-  const double design = static_cast<double>(DesignPixelsPerInch) / form.PixelsPerInch;
-  lens_page_show(form.Caption.c_str(), FPart.Width(), FPart.Height(), FPart.Width() * design,
-                 FPart.Height() * design);
+  lens_page_show(form.Caption.c_str(), FPart.Width(), FPart.Height());
   return true;
 }
 
@@ -112,7 +114,7 @@ TEvent TWebBackend::Translate(const TPageEvent& event) const {
   };
   switch (event.Kind) {
     case TPageEvent::TKind::Press:
-      return at(TEvent::TKind::Press, web::PressCount(event.Detail));
+      return at(TEvent::TKind::Press, web::PressCount(event.Detail, event.Pointer));
     case TPageEvent::TKind::Release:
       return at(TEvent::TKind::Release, 0);
     case TPageEvent::TKind::CancelPress:
