@@ -26,6 +26,7 @@ import pty
 import select
 import subprocess
 import sys
+import termios
 import time
 
 mode, command = sys.argv[1], sys.argv[2:]
@@ -69,9 +70,22 @@ def check(ok, text, detail):
     failures += not ok
 
 
+def terminal_raw(seconds):
+    """Waits until wine's console has taken the terminal out of its line
+    mode; what is typed before that is the terminal's line, which wine reads
+    with its line feeds as characters."""
+    end = time.monotonic() + seconds
+    while termios.tcgetattr(fd)[3] & (termios.ICANON | termios.ECHO):
+        if time.monotonic() > end:
+            return False
+        read_until(b"\0", 0.05)
+    return True
+
+
 asked = read_until(b"A2 :=", 60)
 check(asked, "lensfind.exe asks its first question on the terminal", repr(seen[-200:]))
 if asked:
+    check(terminal_raw(30), "wine's console reads the terminal key by key", repr(termios.tcgetattr(fd)[3]))
     commands = session_commands()
     if mode == "unlimited":
         check("timeout" not in commands, "no time limit on the run", f"the session runs {commands}")
