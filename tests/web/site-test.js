@@ -301,6 +301,18 @@ async function expectPicture(page, d, s, what) {
         'seen ' + got);
 }
 
+// The picture's text alternative says the distance and the areas of the
+// drawing of distance d, as its report gives them.
+async function expectTextAlternative(page, d, what) {
+  const [counted, calculated] = report(d).split('\n').slice(0, 2).map((line) => line.trim().split(/ +/).slice(0, 3));
+  const wanted = `The circles ${d} pixels apart. Calculated areas: larger circle ${calculated[0]}, smaller circle ` +
+                 `${calculated[1]}, overlap ${calculated[2]} square pixels; counted on the pixel lattice: ` +
+                 `${counted[0]}, ${counted[1]} and ${counted[2]}.`;
+  const label = await page.$eval('#image', (e) => e.getAttribute('aria-label'));
+  check(label === wanted, what + ': the picture\'s text alternative says the distance and the areas drawn',
+        JSON.stringify(label) + ' instead of ' + JSON.stringify(wanted));
+}
+
 // The canvas's backing store and its size on the page.
 const canvasSize = (page) => page.$eval('#image', (canvas) => {
   const rect = canvas.getBoundingClientRect();
@@ -340,10 +352,7 @@ async function viewerCycle(context, base) {
   check(await canvasSize(page) === '600 400 600 400', 'at ratio 1 the canvas is 600 × 400, on the page too',
         await canvasSize(page));
   await expectPicture(page, 300, 1, 'at load');
-  const calculated = report(300).split('\n')[1].trim().split(/ +/).slice(0, 3);
-  const label = await page.$eval('#image', (e) => e.getAttribute('aria-label'));
-  check(label.includes('300 pixels apart') && calculated.every((area) => label.includes(' ' + area)),
-        'the picture\'s text alternative says the distance and the calculated areas', label);
+  await expectTextAlternative(page, 300, 'at load');
   check(await page.$eval('#console', (e) => e.getAttribute('role') === 'log' && e.getAttribute('aria-live') === 'polite'),
         'the console is a polite live region, a log');
   await axe(page, 'the viewer page after its first drawing');
@@ -356,8 +365,9 @@ async function viewerCycle(context, base) {
     drawn++;
     await waitForConsole(page, cycleText(drawn), how + ' draws distance ' + cycle(drawn)[drawn - 1]);
     // Some neighbours' reports are alike (300 and 270, 30 and 0): the
-    // picture tells them apart.
+    // picture tells them apart, and so do its words.
     await expectPicture(page, cycle(drawn)[drawn - 1], 1, how);
+    await expectTextAlternative(page, cycle(drawn)[drawn - 1], how);
   };
   await step('a click', () => clickPicture(page));
   await step('a typed character', () => page.keyboard.press('a'));
@@ -486,9 +496,11 @@ async function viewerErrorBox(context, base) {
   await passWhen(page, 'OK dismisses the box', () => document.querySelector('dialog') === null);
   check(await canvasFocused(page), 'the picture has the focus again');
   await waitForConsole(page, cycleText(1) + 'I/O error 28.\n', 'the console says what failed, once');
+  await expectTextAlternative(page, 300, 'after the failed drawing, as before it');
   // The failed drawing was of 270: the next is 270 again, then 240.
   await page.keyboard.press('x');
   await waitForConsole(page, cycleText(1) + 'I/O error 28.\n' + report(270), 'the page goes on: a key draws 270 again');
+  await expectTextAlternative(page, 270, 'after the drawing of 270');
   await clickPicture(page);
   await waitForConsole(page, cycleText(1) + 'I/O error 28.\n' + report(270) + report(240), 'and a click 240');
   noProblems(page, 'the error box');

@@ -56,6 +56,8 @@ void lens_page_hide();
 // Puts `width` × `height` RGBA pixels into the canvas, its backing store
 // taking their size and its box that many device pixels.
 void lens_page_present(const std::uint8_t* rgba, int width, int height);
+// Makes `text` the canvas's text alternative.
+void lens_page_describe(const char* text);
 // Moves the oldest event not taken yet into `event`; 0 when there is none.
 int lens_page_next(vcl::web::TPageEvent* event);
 // Returns once an event is there, Wake was called, or `timeout` ms have

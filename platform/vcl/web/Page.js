@@ -1,8 +1,8 @@
 // The page's side of the browser backend (an emscripten library): the canvas
-// the page hands the program as Module.canvas, its input, the program's
-// wait for it, the page's devicePixelRatio and the room the canvas has.
-// WebBackend.cpp calls these through web/Page.h; they translate and decide
-// nothing.
+// the page hands the program as Module.canvas, its text alternative, its
+// input, the program's wait for it, the page's devicePixelRatio and the room
+// the canvas has. WebBackend.cpp calls these through web/Page.h; they
+// translate and decide nothing.
 //
 // DOM events are queued as they come and taken by the program's loop one at
 // a time. While the loop waits it sleeps (ASYNCIFY); an event wakes it from
@@ -190,6 +190,12 @@ mergeInto(LibraryManager.library, {
     LensPage.size(width, height);
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+  },
+
+  lens_page_describe__deps: ['$LensPage'],
+  lens_page_describe: function(text) {
+    var label = UTF8ToString(text);
+    if (LensPage.canvas.getAttribute('aria-label') !== label) LensPage.canvas.setAttribute('aria-label', label);
   },
 
   lens_page_next__deps: ['$LensPage'],
