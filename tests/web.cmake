@@ -46,6 +46,7 @@ add_custom_command(OUTPUT ${LENS_NPM_DIR}/node_modules/.package-lock.json
 add_custom_target(web_test_packages ALL DEPENDS ${LENS_NPM_DIR}/node_modules/.package-lock.json)
 
 # Screenshots of the pages land in screenshots/ for a person to look at.
+# Each check is reported as it passes or fails, in TAP.
 add_test(NAME web_site
          COMMAND ${LENS_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/site-test.js ${LENS_SITE_DIR} ${LENS_WEB_ZIP}
                  ${LENS_REFERENCE_BUILD}/bin/lensfind ${LENS_REFERENCE_BUILD}/bin/expected_report
