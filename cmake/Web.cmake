@@ -29,8 +29,10 @@ set(LENS_WEB_WAITS lens_console_read,lens_page_wait,lens_page_error_box)
 # waits, as the optimised build names them (inlined ones
 # are gone). Only they are made able to sleep, which saves two fifths of the
 # program's size: otherwise every function that may throw or call through a
-# pointer would be. Builds optimised otherwise may inline otherwise, so they
-# make every function able to sleep. The browser tests run the release
+# pointer would be. The link fails when FILE names what no function of the
+# program is (link-checking-waits), so a function renamed or gone fails the
+# build, not the page. Builds optimised otherwise may inline otherwise, so
+# they make every function able to sleep. The browser tests run the release
 # build's reads.
 function(lens_web_program target export_name)
   cmake_parse_arguments(PARSE_ARGV 2 web "" "WAITS" "")
@@ -41,6 +43,8 @@ function(lens_web_program target export_name)
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
       target_link_options(${target} PRIVATE "SHELL:-s ASYNCIFY_ONLY=@${web_WAITS}")
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_WAITS})
+      set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
+                   bash ${PROJECT_SOURCE_DIR}/cmake/link-checking-waits ${CMAKE_CXX_LINKER_LAUNCHER})
     endif()
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LENS_SITE_DIR})

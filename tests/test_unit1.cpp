@@ -246,9 +246,12 @@ TEST_F(ViewerTest, FillPointsOfEveryDistance) {
 }
 
 // The first drawing comes from the create event at 300; every click and
-// every key then steps down by 30, and after 0 the cycle starts over.
+// every key then steps down by 30, and after 0 the cycle starts over. The
+// image's hint follows.
 TEST_F(ViewerTest, ClicksAndKeysWalkTheDistanceCycle) {
+  const auto apart = [](int d) { return "The circles " + std::to_string(d) + " pixels apart. "; };
   EXPECT_EQ(FirstReport, Expected(300).Report());
+  EXPECT_TRUE(Form1->Image1.Hint.starts_with(apart(300))) << Form1->Image1.Hint;
   const int cycle[] = {270, 240, 210, 180, 150, 120, 90, 60, 30, 0, 300, 270};
   int step = 0;
   for (int d : cycle) {
@@ -260,6 +263,27 @@ TEST_F(ViewerTest, ClicksAndKeysWalkTheDistanceCycle) {
         Form1->Image1.Click();
     });
     EXPECT_EQ(report, Expected(d).Report()) << "step " << step;
+    EXPECT_TRUE(Form1->Image1.Hint.starts_with(apart(d))) << "step " << step << ": " << Form1->Image1.Hint;
+  }
+}
+
+// The image's hint says in words what the drawing shows, the page's text
+// alternative of its picture: the distance and both reports' areas.
+TEST_F(ViewerTest, TheHintSaysTheDistanceAndTheAreasOfTheDrawing) {
+  struct {
+    int d;
+    const char* hint;
+  } const cases[] = {
+      {240, "The circles 240 pixels apart. Calculated areas: larger circle 70686, smaller circle 31416, overlap 459 "
+            "square pixels; counted on the pixel lattice: 70681, 31417 and 451."},
+      {0, "The circles 0 pixels apart. Calculated areas: larger circle 70686, smaller circle 31416, overlap 31416 "
+          "square pixels; counted on the pixel lattice: 70681, 31417 and 31417."},
+      {300, "The circles 300 pixels apart. Calculated areas: larger circle 70686, smaller circle 31416, overlap 0 "
+            "square pixels; counted on the pixel lattice: 70681, 31417 and 0."},
+  };
+  for (const auto& c : cases) {
+    Draw(c.d);
+    EXPECT_EQ(Form1->Image1.Hint, c.hint);
   }
 }
 

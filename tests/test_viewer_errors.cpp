@@ -1,5 +1,6 @@
 // An error in the viewer's own handler: a failed console write abandons the
-// drawing, is shown in the error box, and leaves the distance where it was.
+// drawing, is shown in the error box, and leaves the distance and the
+// image's hint where they were.
 #include <algorithm>
 #include <functional>
 #include <iostream>
@@ -36,6 +37,8 @@ TEST(ViewerErrors, AFailedWriteIsShownAndTheSameDistanceIsDrawnNext) {
   };
   expectClickDraws(270);
 
+  const std::string hint = Form1->Image1.Hint;
+  ASSERT_TRUE(hint.starts_with("The circles 270 pixels apart. ")) << hint;
   std::string errors;
   {
     testsupport::FailingOutput failing;
@@ -47,6 +50,7 @@ TEST(ViewerErrors, AFailedWriteIsShownAndTheSameDistanceIsDrawnNext) {
   EXPECT_EQ(backend.ErrorBoxes[0].Caption, Application->Title);
   EXPECT_EQ(backend.ErrorBoxes[0].Text, "I/O error 101.");
   EXPECT_EQ(errors, "I/O error 101.\r\n");
+  EXPECT_EQ(Form1->Image1.Hint, hint);
 
   // The failed click was at 240: the next click draws 240 again, the one after it 210.
   expectClickDraws(240);

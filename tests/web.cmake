@@ -16,11 +16,23 @@ add_test(NAME finder_web_process
                  ${CMAKE_BINARY_DIR}/bin/lensfind)
 set_tests_properties(finder_web_process PROPERTIES TIMEOUT 300)
 
+find_program(LENS_NODE node REQUIRED)
+
+# The event record the viewer's page writes: Page.js's tables of it against
+# the C++ side, as this build lays it out.
+if(LENS_BUILD_VIEWER)
+  add_executable(page_event_layout page_event_layout.cpp)
+  target_link_libraries(page_event_layout PRIVATE vcl::web_rules)
+  add_test(NAME web_page_event_layout
+           COMMAND ${LENS_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/page-layout-test.js
+                   ${PROJECT_SOURCE_DIR}/platform/vcl/web/Page.js $<TARGET_FILE:page_event_layout>)
+  set_tests_properties(web_page_event_layout PROPERTIES TIMEOUT 60)
+endif()
+
 # The pages in headless Chromium: the browser tests' packages (puppeteer-core
 # to drive Debian's chromium, axe-core to judge accessibility) come from the
 # committed lock file into this build folder.
 find_program(LENS_NPM npm REQUIRED)
-find_program(LENS_NODE node REQUIRED)
 set(LENS_NPM_DIR ${CMAKE_BINARY_DIR}/npm)
 file(MAKE_DIRECTORY ${LENS_NPM_DIR})
 add_custom_command(OUTPUT ${LENS_NPM_DIR}/node_modules/.package-lock.json
@@ -34,6 +46,7 @@ add_custom_command(OUTPUT ${LENS_NPM_DIR}/node_modules/.package-lock.json
 add_custom_target(web_test_packages ALL DEPENDS ${LENS_NPM_DIR}/node_modules/.package-lock.json)
 
 # Screenshots of the pages land in screenshots/ for a person to look at.
+# Each check is reported as it passes or fails, in TAP.
 add_test(NAME web_site
          COMMAND ${LENS_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/site-test.js ${LENS_SITE_DIR} ${LENS_WEB_ZIP}
                  ${LENS_REFERENCE_BUILD}/bin/lensfind ${LENS_REFERENCE_BUILD}/bin/expected_report

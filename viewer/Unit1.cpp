@@ -130,6 +130,13 @@ void DrawScene(std::int32_t R1, std::int32_t R2, std::int32_t D) {
   if (R2 - R1 >= D) CO = rtl::Round(Square1 * rtl::Pi);
   rtl::WriteLn(out, rtl::IntField(C2, 7) + rtl::IntField(C1, 7) + rtl::IntField(CO, 7) + " : A2,A1,AO calculation");
   rtl::WriteLn(out);
+  // The picture's words for those who cannot see it, set once the report is
+  // whole: a drawing whose report failed keeps the last one's, as its
+  // distance stays where it was.
+  image.Hint = "The circles " + rtl::IntField(D) + " pixels apart. Calculated areas: larger circle " +
+               rtl::IntField(C2) + ", smaller circle " + rtl::IntField(C1) + ", overlap " + rtl::IntField(CO) +
+               " square pixels; counted on the pixel lattice: " + rtl::IntField(N2) + ", " + rtl::IntField(N1) +
+               " and " + rtl::IntField(NO) + ".";
 
   // Every fill starts on the middle row and stops at the black outlines.
   const std::int32_t M = rtl::Round((rtl::Extended(R1) + R2) / 2);

@@ -26,7 +26,7 @@ extern TForm1* Form1;
 void ClearImage();
 
 // Draws circles of radii R1 < R2 with centres D apart on the middle row of the
-// image, reports their areas counted on the lattice and calculated, and
-// colours the smaller circle's own part red, the larger's lime and the
-// overlap yellow.
+// image, reports their areas counted on the lattice and calculated, says
+// both and the distance in the image's hint, and colours the smaller
+// circle's own part red, the larger's lime and the overlap yellow.
 void DrawScene(std::int32_t R1, std::int32_t R2, std::int32_t D);

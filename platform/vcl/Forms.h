@@ -44,6 +44,10 @@ using enum TFormBorderStyle;
 class TImage : public TObject {
  public:
   int Left = 0, Top = 0, Width = 105, Height = 105;
+  // What the picture shows, in words, set by the program as it draws. A
+  // backend whose window system takes a text alternative for a picture (the
+  // page's canvas) hands it over; the desktop ones show no tooltips.
+  std::string Hint;
   TNotifyEvent OnClick;
 
   // The canvas of a bitmap that is created at the control's size on first

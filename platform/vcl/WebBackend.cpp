@@ -88,6 +88,8 @@ void TWebBackend::Present(TForm& form) {
   FPart = image->VisiblePart();
   web::ToRgba(*image->Picture(), FPart.MovedTo(0, 0), FRgba);
   if (!FRgba.empty()) lens_page_present(FRgba.data(), FPart.Width(), FPart.Height());
+  // An image the program says nothing of keeps the page's own words.
+  if (!image->Hint.empty()) lens_page_describe(image->Hint.c_str());
 }
 
 void TWebBackend::WaitEvent(int timeout) {

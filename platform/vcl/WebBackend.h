@@ -9,7 +9,8 @@
 //    (a picture drawn at 192 ppi shows sharp at a ratio of 2, one drawn at
 //    106 ppi at 1.1). The page's title becomes the form's caption; the page
 //    does not scroll to the canvas when it takes the focus. A canvas keeps
-//    what it shows, so nothing is repainted.
+//    what it shows, so nothing is repainted. The image's hint, once the
+//    program has set one, is the canvas's text alternative.
 //  - The screen's pixels per inch are 96 × devicePixelRatio, as a desktop's
 //    text size sets them; when the ratio changes (zoom, another screen) it
 //    reports the new ones, as WM_DPICHANGED does (web/Page.js).

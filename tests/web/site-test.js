@@ -15,6 +15,10 @@
 // rules on every page. A failed check ends the script within seconds (every
 // wait has a limit), and the browsers end with it.
 //
+// Each scenario is a test of node's runner (node:test), each of its checks a
+// test within it. LENS_WEB_TESTS, a regular expression, runs only the
+// scenarios it names (and the first, which every other needs).
+//
 // Usage: node site-test.js SITE_DIR ZIP LINUX_LENSFIND LINUX_EXPECTED_REPORT [SCREENSHOT_DIR]
 // (NODE_PATH names the folder holding puppeteer-core and axe-core.)
 'use strict';
@@ -24,6 +28,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const {test} = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const [siteDir, zipFile, linuxFinder, expectedReport, shotDir] = process.argv.slice(2);
@@ -32,20 +37,28 @@ const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'
 const waitLimit = 10000;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lens-web-'));
 
-let passed = 0;
-let failed = 0;
-function pass(what) {
-  passed++;
-  console.log('ok: ' + what);
+// The scenario that runs now (one runs at a time): its test, and its
+// checks' tests, which it waits for before it ends.
+let scenario = null;
+
+// A failed check's test is named by what failed, and says what was seen
+// instead; where in this script it failed would say nothing more.
+class CheckFailed extends Error {
+  constructor(message) {
+    super(message);
+    this.stack = message;
+  }
 }
-function fail(what) {
-  failed++;
-  console.log('FAIL: ' + what);
-}
+
+// One check of the running scenario, a test of its own; the scenario goes
+// on after a failed one.
 function check(condition, what, detail) {
-  if (condition) pass(what);
-  else fail(what + (detail === undefined ? '' : ': ' + detail));
+  scenario.checks.push(scenario.context.test(what, () => {
+    if (!condition) throw new CheckFailed(detail === undefined ? 'it does not hold' : String(detail));
+  }));
 }
+const pass = (what) => check(true, what);
+const fail = (what, detail) => check(false, what, detail);
 
 // ------------------------------------------------------------- the server
 
@@ -120,7 +133,7 @@ async function passWhen(page, what, condition, ...args) {
   try {
     await page.waitForFunction(condition, {timeout: waitLimit}, ...args);
   } catch (error) {
-    fail(what + ': the console reads ' + JSON.stringify(await consoleText(page).catch(() => '?')) +
+    fail(what, 'the console reads ' + JSON.stringify(await consoleText(page).catch(() => '?')) +
          (page.problems.length > 0 ? '; the page says: ' + page.problems.join(' | ') : ''));
     throw new Abandoned();
   }
@@ -301,6 +314,18 @@ async function expectPicture(page, d, s, what) {
         'seen ' + got);
 }
 
+// The picture's text alternative says the distance and the areas of the
+// drawing of distance d, as its report gives them.
+async function expectTextAlternative(page, d, what) {
+  const [counted, calculated] = report(d).split('\n').slice(0, 2).map((line) => line.trim().split(/ +/).slice(0, 3));
+  const wanted = `The circles ${d} pixels apart. Calculated areas: larger circle ${calculated[0]}, smaller circle ` +
+                 `${calculated[1]}, overlap ${calculated[2]} square pixels; counted on the pixel lattice: ` +
+                 `${counted[0]}, ${counted[1]} and ${counted[2]}.`;
+  const label = await page.$eval('#image', (e) => e.getAttribute('aria-label'));
+  check(label === wanted, what + ': the picture\'s text alternative says the distance and the areas drawn',
+        JSON.stringify(label) + ' instead of ' + JSON.stringify(wanted));
+}
+
 // The canvas's backing store and its size on the page.
 const canvasSize = (page) => page.$eval('#image', (canvas) => {
   const rect = canvas.getBoundingClientRect();
@@ -340,10 +365,7 @@ async function viewerCycle(context, base) {
   check(await canvasSize(page) === '600 400 600 400', 'at ratio 1 the canvas is 600 × 400, on the page too',
         await canvasSize(page));
   await expectPicture(page, 300, 1, 'at load');
-  const calculated = report(300).split('\n')[1].trim().split(/ +/).slice(0, 3);
-  const label = await page.$eval('#image', (e) => e.getAttribute('aria-label'));
-  check(label.includes('300 pixels apart') && calculated.every((area) => label.includes(' ' + area)),
-        'the picture\'s text alternative says the distance and the calculated areas', label);
+  await expectTextAlternative(page, 300, 'at load');
   check(await page.$eval('#console', (e) => e.getAttribute('role') === 'log' && e.getAttribute('aria-live') === 'polite'),
         'the console is a polite live region, a log');
   await axe(page, 'the viewer page after its first drawing');
@@ -356,8 +378,9 @@ async function viewerCycle(context, base) {
     drawn++;
     await waitForConsole(page, cycleText(drawn), how + ' draws distance ' + cycle(drawn)[drawn - 1]);
     // Some neighbours' reports are alike (300 and 270, 30 and 0): the
-    // picture tells them apart.
+    // picture tells them apart, and so do its words.
     await expectPicture(page, cycle(drawn)[drawn - 1], 1, how);
+    await expectTextAlternative(page, cycle(drawn)[drawn - 1], how);
   };
   await step('a click', () => clickPicture(page));
   await step('a typed character', () => page.keyboard.press('a'));
@@ -486,9 +509,11 @@ async function viewerErrorBox(context, base) {
   await passWhen(page, 'OK dismisses the box', () => document.querySelector('dialog') === null);
   check(await canvasFocused(page), 'the picture has the focus again');
   await waitForConsole(page, cycleText(1) + 'I/O error 28.\n', 'the console says what failed, once');
+  await expectTextAlternative(page, 300, 'after the failed drawing, as before it');
   // The failed drawing was of 270: the next is 270 again, then 240.
   await page.keyboard.press('x');
   await waitForConsole(page, cycleText(1) + 'I/O error 28.\n' + report(270), 'the page goes on: a key draws 270 again');
+  await expectTextAlternative(page, 270, 'after the drawing of 270');
   await clickPicture(page);
   await waitForConsole(page, cycleText(1) + 'I/O error 28.\n' + report(270) + report(240), 'and a click 240');
   noProblems(page, 'the error box');
@@ -642,7 +667,7 @@ async function installedAndOffline(context, server) {
     pass('the service worker is installed');
     manifest = await session.send('Page.getAppManifest');
   } catch (error) {
-    fail('the service worker is installed: ' + error.message);
+    fail('the service worker is installed', error.message);
   }
   if (manifest) {
     check(manifest.errors.length === 0 && manifest.url.endsWith('/manifest.webmanifest'),
@@ -658,13 +683,13 @@ async function installedAndOffline(context, server) {
   await page.close();
   await server.stop();
   const offline = await openPage(context, server.url + 'lensfind.html').catch((error) => {
-    fail('the finder page opens offline: ' + error.message);
+    fail('the finder page opens offline', error.message);
     return null;
   });
   if (!offline) return;
   await waitForRead(offline, 'A2 := ', 'offline, the finder page still runs');
   const viewer = await openViewer(context, server.url + 'index.html', 1, 'offline').catch((error) => {
-    if (!(error instanceof Abandoned)) fail('the viewer page opens offline: ' + error.message);
+    if (!(error instanceof Abandoned)) fail('the viewer page opens offline', error.message);
     return null;
   });
   if (viewer) {
@@ -812,7 +837,7 @@ async function millionsOfDigits(context, base) {
     }, {timeout: 6 * waitLimit}, count, tail);
     pass('a pasted line of 5,000,000 digits is echoed and refused with the range line');
   } catch (error) {
-    fail('a pasted line of 5,000,000 digits is echoed and refused with the range line: the console holds ' +
+    fail('a pasted line of 5,000,000 digits is echoed and refused with the range line', 'the console holds ' +
          await page.$eval('#console', (e) => e.textContent.length + ' characters, ending ' + JSON.stringify(e.textContent.slice(-40))));
     throw new Abandoned();
   }
@@ -1055,7 +1080,7 @@ async function returnVisit(context) {
   await waitForRead(offline, 'A2 := ', 'offline, its finder runs');
   noProblems(offline, 'the rebuilt site offline');
   await offline.close();
-  console.log('the server was asked for: ' + server.requests.join(' '));
+  scenario.context.diagnostic('the server was asked for: ' + server.requests.join(' '));
 }
 
 function zipHoldsTheSite(unpacked) {
@@ -1087,12 +1112,12 @@ async function onScreens(base) {
     others.push(at);
     try {
       for (const screen of screens.filter((each) => each.ratio === ratio)) {
-        const tests = [['viewer', viewerOnScreen], ...(screen.finder ? [['finder', finderOnScreen]] : [])];
-        for (const [name, test] of tests) {
+        const pages = [['viewer', viewerOnScreen], ...(screen.finder ? [['finder', finderOnScreen]] : [])];
+        for (const [name, body] of pages) {
           try {
-            await test(at, base, screen);
+            await body(at, base, screen);
           } catch (error) {
-            if (!(error instanceof Abandoned)) fail('the ' + name + ' on ' + screen.name + ': ' + error.message);
+            if (!(error instanceof Abandoned)) fail('the ' + name + ' on ' + screen.name, error.stack);
           }
         }
       }
@@ -1103,10 +1128,6 @@ async function onScreens(base) {
 }
 
 async function main() {
-  const watchdog = setTimeout(() => {
-    fail('the tests did not end within 900 s');
-    end();
-  }, 900000);
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -1114,7 +1135,7 @@ async function main() {
     args: ['--no-sandbox', '--no-first-run', '--disable-gpu'],
   });
   const server = await serve(siteDir);
-  const tests = [
+  const scenarios = [
     ['typed session', (c) => typedSession(c, server.url)],
     ['pasted lines', (c) => pastedLines(c, server.url)],
     ['huge answer', (c) => hugeAnswer(c, server.url)],
@@ -1139,43 +1160,56 @@ async function main() {
     ['screens', () => onScreens(server.url)],
     ['installed and offline', (c) => installedAndOffline(c, server)],
   ];
-  // LENS_WEB_TESTS, a regular expression, runs only the tests it names
-  // (and the first, which every other needs).
   const only = process.env.LENS_WEB_TESTS ? new RegExp(process.env.LENS_WEB_TESTS) : null;
-  for (const [name, test] of tests) {
-    if (only && name !== tests[0][0] && !only.test(name)) continue;
-    const context = await browser.createBrowserContext();
-    try {
-      await test(context);
-    } catch (error) {
-      if (!(error instanceof Abandoned)) fail(name + ': ' + error.message);
-    } finally {
-      await context.close().catch(() => {});
+  // Set once a scenario every later one needs has failed.
+  let missing = null;
+  for (const [name, body] of scenarios) {
+    if (missing) {
+      await test(name, {skip: missing + ': nothing else is tried'});
+      continue;
     }
-    if (!finderStarts) {
-      fail('the finder does not start in its page: nothing else is tried');
-      break;
+    if (only && name !== scenarios[0][0] && !only.test(name)) {
+      await test(name, {skip: 'not named in LENS_WEB_TESTS'});
+      continue;
     }
-    if (name === 'viewer cycle' && !viewerStarts) {
-      fail('the viewer does not start in its page: nothing else is tried');
-      break;
-    }
+    await test(name, async (context) => {
+      const pages = await browser.createBrowserContext();
+      scenario = {context, checks: []};
+      try {
+        await body(pages);
+      } catch (error) {
+        if (!(error instanceof Abandoned)) throw error;
+      } finally {
+        await Promise.all(scenario.checks);
+        scenario = null;
+        await pages.close().catch(() => {});
+      }
+    });
+    if (!finderStarts) missing = 'the finder does not start in its page';
+    else if (name === 'viewer cycle' && !viewerStarts) missing = 'the viewer does not start in its page';
   }
-  clearTimeout(watchdog);
   await server.stop().catch(() => {});
 }
 
+// Ends the browsers, however the tests ended, and leaves no files behind.
 function end() {
   for (const started of [browser, ...others]) {
     const process_ = started && started.process();
     if (process_ && process_.exitCode === null) process_.kill('SIGKILL');
   }
   fs.rmSync(work, {recursive: true, force: true});
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed === 0 ? 0 : 1);
 }
 
-main().catch((error) => fail('the tests: ' + error.stack)).finally(async () => {
-  if (browser) await Promise.race([browser.close(), new Promise((r) => setTimeout(r, 3000))]).catch(() => {});
+const watchdog = setTimeout(() => {
+  console.error('the tests did not end within 900 s');
+  end();
+  process.exit(1);
+}, 900000);
+
+main().catch((error) => test('the tests start their browser and server', () => {
+  throw error;
+})).finally(async () => {
+  clearTimeout(watchdog);
+  if (browser) await Promise.race([browser.close(), new Promise((r) => setTimeout(r, 3000).unref())]).catch(() => {});
   end();
 });

@@ -1,17 +1,17 @@
 // The page's side of the browser backend: the functions of Page.js and
 // ErrorBox.js (emscripten libraries) that WebBackend.cpp calls, and the
-// event record they fill. Nothing else includes this header.
+// event record they fill. Nothing else includes this header but the test
+// that holds Page.js's tables against the record (page_event_layout.cpp).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "vcl/web/Input.h"
 
 namespace vcl::web {
 
-// One DOM event as the page reports it; Page.js writes it field by field at
-// these offsets.
+// One DOM event as the page reports it; Page.js writes it field by field,
+// by a table of its layout.
 struct TPageEvent {
   enum class TKind : std::int32_t { None, Press, Release, CancelPress, Key, Rescale };
   TKind Kind;
@@ -29,11 +29,6 @@ struct TPageEvent {
   // Key: the event's key, UTF-8, cut at a character to fit.
   char Key[32];
 };
-static_assert(offsetof(TPageEvent, Detail) == 4 && offsetof(TPageEvent, Modifiers) == 8 &&
-              offsetof(TPageEvent, Pointer) == 12 && offsetof(TPageEvent, X) == 16 && offsetof(TPageEvent, Y) == 24 &&
-              offsetof(TPageEvent, ShownWidth) == 32 && offsetof(TPageEvent, ShownHeight) == 40 &&
-              offsetof(TPageEvent, PixelRatio) == 48 && offsetof(TPageEvent, Key) == 56,
-              "Page.js writes the event at these offsets");
 
 }  // namespace vcl::web
 
@@ -56,6 +51,8 @@ void lens_page_hide();
 // Puts `width` × `height` RGBA pixels into the canvas, its backing store
 // taking their size and its box that many device pixels.
 void lens_page_present(const std::uint8_t* rgba, int width, int height);
+// Makes `text` the canvas's text alternative.
+void lens_page_describe(const char* text);
 // Moves the oldest event not taken yet into `event`; 0 when there is none.
 int lens_page_next(vcl::web::TPageEvent* event);
 // Returns once an event is there, Wake was called, or `timeout` ms have

@@ -1,8 +1,8 @@
 // The page's side of the browser backend (an emscripten library): the canvas
-// the page hands the program as Module.canvas, its input, the program's
-// wait for it, the page's devicePixelRatio and the room the canvas has.
-// WebBackend.cpp calls these through web/Page.h; they translate and decide
-// nothing.
+// the page hands the program as Module.canvas, its text alternative, its
+// input, the program's wait for it, the page's devicePixelRatio and the room
+// the canvas has. WebBackend.cpp calls these through web/Page.h; they
+// translate and decide nothing.
 //
 // DOM events are queued as they come and taken by the program's loop one at
 // a time. While the loop waits it sleeps (ASYNCIFY); an event wakes it from
@@ -10,8 +10,28 @@
 // inside a listener (a desktop program takes its events from a queue too).
 mergeInto(LibraryManager.library, {
   $LensPage: {
-    // TPageEvent's kinds (web/Page.h).
+    // The event record, TPageEvent of web/Page.h, and the values it holds:
+    // each field's offset and type, named as the events below name them.
+    // tests/web/page-layout-test.js holds these tables against the C++ ones.
+    record: {
+      kind: {offset: 0, type: 'i32'},
+      detail: {offset: 4, type: 'i32'},
+      modifiers: {offset: 8, type: 'i32'},
+      pointer: {offset: 12, type: 'i32'},
+      x: {offset: 16, type: 'f64'},
+      y: {offset: 24, type: 'f64'},
+      width: {offset: 32, type: 'f64'},
+      height: {offset: 40, type: 'f64'},
+      ratio: {offset: 48, type: 'f64'},
+      // UTF-8, cut at a character to fit with its terminating zero.
+      key: {offset: 56, type: 'utf8', bytes: 32},
+    },
     kinds: {press: 1, release: 2, cancelPress: 3, key: 4, rescale: 5},
+    // TModifier of web/Input.h.
+    modifiers: {ctrl: 1, alt: 2, meta: 4, altGraph: 8},
+    // TPointer of web/Input.h: what pressed last on the canvas. A touch or
+    // a pen comes as a mouse's press too, counted as taps go.
+    pointers: {mouse: 0, touch: 1, pen: 2},
     canvas: null,
     events: [],
     // Ends the program's wait, while it waits.
@@ -20,9 +40,8 @@ mergeInto(LibraryManager.library, {
     woken: false,
     // The left button went down on the canvas and is not up yet.
     pressing: false,
-    // What pressed last on the canvas (TPointer of web/Input.h): a touch
-    // or a pen comes as a mouse's press too, counted as taps go.
-    pointers: {mouse: 0, touch: 1, pen: 2},
+    // What pressed last on the canvas, one of `pointers`: the mouse at
+    // first.
     pointerKind: 0,
 
     push: function(event) {
@@ -119,7 +138,7 @@ mergeInto(LibraryManager.library, {
     listen: function(canvas) {
       var kinds = LensPage.kinds;
       canvas.addEventListener('pointerdown', function(event) {
-        LensPage.pointerKind = LensPage.pointers[event.pointerType] || 0;
+        LensPage.pointerKind = LensPage.pointers[event.pointerType] || LensPage.pointers.mouse;
       });
       canvas.addEventListener('mousedown', function(event) {
         if (event.button !== 0) return;
@@ -140,7 +159,9 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('keydown', function(event) {
         if (event.isComposing) return;
         var altGraph = event.getModifierState('AltGraph');
-        var modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) | (altGraph ? 8 : 0);
+        var bits = LensPage.modifiers;
+        var modifiers = (event.ctrlKey ? bits.ctrl : 0) | (event.altKey ? bits.alt : 0) |
+                        (event.metaKey ? bits.meta : 0) | (altGraph ? bits.altGraph : 0);
         LensPage.push({kind: kinds.key, key: event.key, modifiers: modifiers});
         if (LensPage.takesKey(event, altGraph)) event.preventDefault();
       });
@@ -192,20 +213,24 @@ mergeInto(LibraryManager.library, {
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
   },
 
+  lens_page_describe__deps: ['$LensPage'],
+  lens_page_describe: function(text) {
+    var label = UTF8ToString(text);
+    if (LensPage.canvas.getAttribute('aria-label') !== label) LensPage.canvas.setAttribute('aria-label', label);
+  },
+
   lens_page_next__deps: ['$LensPage'],
   lens_page_next: function(record) {
     var event = LensPage.events.shift();
     if (!event) return 0;
-    HEAP32[record >> 2] = event.kind;
-    HEAP32[(record + 4) >> 2] = event.detail || 0;
-    HEAP32[(record + 8) >> 2] = event.modifiers || 0;
-    HEAP32[(record + 12) >> 2] = event.pointer || 0;
-    HEAPF64[(record + 16) >> 3] = event.x || 0;
-    HEAPF64[(record + 24) >> 3] = event.y || 0;
-    HEAPF64[(record + 32) >> 3] = event.width || 0;
-    HEAPF64[(record + 40) >> 3] = event.height || 0;
-    HEAPF64[(record + 48) >> 3] = event.ratio || 0;
-    stringToUTF8(event.key || '', record + 56, 32);
+    // Every field is written: one an event leaves out is zero, or empty.
+    for (var name in LensPage.record) {
+      var field = LensPage.record[name];
+      var at = record + field.offset;
+      if (field.type === 'i32') HEAP32[at >> 2] = event[name] || 0;
+      else if (field.type === 'f64') HEAPF64[at >> 3] = event[name] || 0;
+      else stringToUTF8(event[name] || '', at, field.bytes);
+    }
     return 1;
   },
 
