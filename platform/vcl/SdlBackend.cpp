@@ -50,7 +50,7 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   // Buffer pixels per logical pixel of what is drawn at `pixelsPerInch`: on
   // Wayland the form and its boxes are drawn at the scale of the output they
   // were last scaled for, which the window may have left a moment ago.
-  int ScaleOf(int pixelsPerInch) const { return FWayland ? std::max(1, pixelsPerInch / DesignPixelsPerInch) : 1; }
+  int ScaleOf(int pixelsPerInch) const { return FWayland ? vcl::ScaleOf(pixelsPerInch) : 1; }
   // The next SDL event, as FSource.Next; a display that went away is
   // reported (a Lost event).
   bool NextEvent(SDL_Event& event, int timeout, bool wakeable);
