@@ -98,11 +98,12 @@ class TWaylandBackend final : public TBackend, public wayland::TSeat::TSink, pub
   TEventQueue* FEvents = nullptr;
 };
 
-// libdecor's complaint, kept for the next window that fails.
+// libdecor's complaint (a compositor without xdg-shell, say), kept for the
+// window that cannot be made.
 std::string DecorComplaint;
 
 void DecorError(libdecor*, libdecor_error, const char* message) {
-  DecorComplaint = message != nullptr ? message : "libdecor cannot decorate windows here";
+  if (message != nullptr) DecorComplaint = message;
 }
 
 libdecor_interface DecorInterface = {DecorError, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -173,8 +174,10 @@ bool TWaylandBackend::Show(TForm& form, const TRect&) {
     FLossReported = true;
     rtl::Complain(FDisplay.Failure());
   } else {
-    rtl::Complain("cannot open a window: " + DecorComplaint);
+    rtl::Complain("cannot open a window: " +
+                  (DecorComplaint.empty() ? std::string("libdecor cannot decorate windows here") : DecorComplaint));
   }
+  FWindow.reset();
   return false;
 }
 

@@ -34,7 +34,10 @@ TWindow::TWindow(TDisplay& display, libdecor* decor, TListener& listener, const 
   FSurface = wl_compositor_create_surface(display.Compositor());
   wl_surface_add_listener(FSurface, &SurfaceListener, this);
   FBuffers.OnRelease = [this] { FListener.BufferFree(*this); };
+  // None where libdecor found the compositor wanting (no xdg-shell): the
+  // window then never maps.
   FFrame = libdecor_decorate(decor, FSurface, &FrameInterface, this);
+  if (FFrame == nullptr) return;
   libdecor_frame_set_title(FFrame, title.c_str());
   libdecor_frame_set_app_id(FFrame, appId.c_str());
   // A window of fixed size: no resizing, no full screen (and so no
@@ -51,6 +54,7 @@ TWindow::~TWindow() {
 }
 
 bool TWindow::Map(int width, int height, int scale) {
+  if (FFrame == nullptr) return false;
   FSize = SurfaceSizeOf(width, height, scale);
   libdecor_frame_set_min_content_size(FFrame, FSize.Width, FSize.Height);
   libdecor_frame_set_max_content_size(FFrame, FSize.Width, FSize.Height);
@@ -68,6 +72,7 @@ int TWindow::Scale() const {
 }
 
 bool TWindow::Draw(TColor background, const std::vector<TPart>& parts, int width, int height, int scale) {
+  if (FFrame == nullptr) return false;
   const TSurfaceSize size = SurfaceSizeOf(width, height, scale);
   if (size.Width != FSize.Width || size.Height != FSize.Height) {
     FSize = size;

@@ -46,7 +46,7 @@ class TWindow {
 
   // Maps the window once the first picture's size is known, and waits for
   // the compositor's first configure. False when the connection failed
-  // meanwhile.
+  // meanwhile, or libdecor could not make a window of the surface.
   bool Map(int width, int height, int scale);
   wl_surface* Surface() const { return FSurface; }
   // The scale the window shows at: the largest of its outputs'.
