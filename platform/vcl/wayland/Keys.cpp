@@ -2,7 +2,7 @@
 
 #include <sys/mman.h>
 
-#include <clocale>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,7 +35,12 @@ std::string Utf8Of(xkb_state* state, xkb_keycode_t code) {
 
 }  // namespace
 
-TKeys::TKeys() : FContext(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+TKeys::TKeys() : FContext(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+  // Standard error carries the program's words only: a keymap or compose
+  // table xkbcommon cannot read leaves keys untyped or uncomposed, which
+  // xkbcommon would otherwise complain of in its own.
+  if (FContext != nullptr) xkb_context_set_log_fn(FContext, [](xkb_context*, xkb_log_level, const char*, va_list) {});
+}
 
 void TKeys::LoadCompose() {
   FComposeLoaded = true;
