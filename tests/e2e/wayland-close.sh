@@ -15,12 +15,8 @@ begin_wayland_checks "$@"
 start_wayland_client "$viewer"
 wayland_find "$title" || abort "no window titled \"$title\": $(cat "$errors")"
 read -r _ _ w _ <<<"$wayland_window"
-# The first picture is on screen: the renderer has warmed up.
-picture() {
-  wayland_screenshot "$work/shot.png" "$title" 2>/dev/null \
-    && [[ $(wayland_rgb "$work/shot.png" $((300 * (scale - 1) + 175)) $((200 * scale))) == "255 0 0" ]]
-}
-wait_for 10 picture || abort "no first picture: $(cat "$errors")"
+# The first picture is on screen.
+wayland_first_picture "$title" || abort "no first picture: $(cat "$errors")"
 wayland_show_title_bar "$title" >/dev/null || abort "no title bar"
 
 # The viewer draws faster than xdotool types, so it is held (SIGSTOP), as
