@@ -71,18 +71,20 @@ bench: build
 	@$(BUILD)/bin/lens_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@bench/startup $(BUILD)/bin/lensview
 
-# Fuzzes the finder's dialogue and search, then the viewer's event loop, for
-# FUZZ_SECONDS each.
+# Fuzzes the finder's dialogue and search, the viewer's event loop, then the
+# rules the Wayland backend translates through, for FUZZ_SECONDS each.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DLENS_FUZZ=ON -DLENS_BUILD_TESTS=OFF -DLENS_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) --target finder_fuzz viewer_loop_fuzz
-	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-viewer
+	@cmake --build $(FUZZ_BUILD) --target finder_fuzz viewer_loop_fuzz wayland_rules_fuzz
+	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-viewer $(FUZZ_BUILD)/corpus-wayland
 	@cp -n fuzz/corpus/* $(FUZZ_BUILD)/corpus/ && cp -n fuzz/corpus-viewer/* $(FUZZ_BUILD)/corpus-viewer/
 	@$(FUZZ_BUILD)/bin/finder_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=256 -timeout=10 \
 	  -print_final_stats=1 $(FUZZ_BUILD)/corpus
 	@$(FUZZ_BUILD)/bin/viewer_loop_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=128 -timeout=30 \
 	  -print_final_stats=1 $(FUZZ_BUILD)/corpus-viewer
+	@$(FUZZ_BUILD)/bin/wayland_rules_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=256 -timeout=10 \
+	  -print_final_stats=1 $(FUZZ_BUILD)/corpus-wayland
 
 clean:
 	@if [ -x $(WINDOWS_BUILD)/wine-run ]; then $(WINDOWS_BUILD)/wine-run --stop; fi

@@ -2,6 +2,8 @@
 // enters the event queue, what is a click, which key presses type a
 // character, the screen's pixels per inch, where a window may lie, and what
 // part of an image shows.
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "vcl/Events.h"
 #include "vcl/Forms.h"
 #include "vcl/Input.h"
+#include "vcl/KeySyms.h"
 #include "vcl/Screen.h"
 
 namespace {
@@ -167,6 +170,120 @@ TEST(Keys, CountWhenTheyTypeACharacter) {
   for (const auto& c : cases) EXPECT_EQ(KeyCharacter(c.stroke), c.character) << c.name;
 }
 
+// Wayland's pointer in fixed point, a 256th of a logical pixel: the form
+// pixel it lies in, left of and above the surface too.
+TEST(Clicks, InFixedPointLandOnTheFormPixelItLiesIn) {
+  const struct {
+    int fixed, scale, pixel;
+  } cases[] = {
+      {0, 1, 0},          {255, 1, 0},      {256, 1, 1},        {128, 2, 1},   {127, 2, 0},
+      {599 * 256 + 128, 2, 1199},           {600 * 256, 2, 1200},              {86, 3, 1},
+      {85, 3, 0},         {-1, 1, -1},      {-128, 2, -1},      {-129, 2, -2}, {-256, 3, -3},
+      {INT32_MAX, 8, 67108863},             {INT32_MIN, 8, -67108864},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PixelAtFixed(c.fixed, c.scale), c.pixel) << c.fixed << " at scale " << c.scale;
+}
+
+// Presses without a count (Wayland's) are numbered as the desktop's double
+// click: within 500 ms of the last press and 32 logical pixels of the
+// run's first.
+TEST(Clicks, QuickPressesNearTheFirstMakeARun) {
+  const struct {
+    const char* name;
+    std::vector<std::array<std::int64_t, 3>> presses;  // time (ms), x, y
+    std::vector<int> counts;
+  } cases[] = {
+      {"one press", {{1000, 5, 5}}, {1}},
+      {"a double click", {{1000, 5, 5}, {1499, 5, 5}}, {1, 2}},
+      {"a triple click", {{1000, 5, 5}, {1400, 6, 5}, {1800, 7, 5}}, {1, 2, 3}},
+      {"500 ms apart: two single presses", {{1000, 5, 5}, {1500, 5, 5}}, {1, 1}},
+      {"600 ms apart, as the scripts click", {{0, 5, 5}, {600, 5, 5}, {1200, 5, 5}}, {1, 1, 1}},
+      {"32 pixels off counts, 33 does not", {{0, 10, 10}, {100, 42, 10}, {200, 10, 43}}, {1, 2, 1}},
+      {"the run's first press is the measure", {{0, 0, 0}, {100, 30, 0}, {200, 40, 0}}, {1, 2, 1}},
+      {"the clock wraps between them", {{0xFFFFFF00, 5, 5}, {0x10, 5, 5}}, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    TPressCounter counter;
+    std::vector<int> counts;
+    for (const auto& [time, x, y] : c.presses)
+      counts.push_back(counter.Press(static_cast<std::uint32_t>(time), static_cast<int>(x), static_cast<int>(y)));
+    EXPECT_EQ(counts, c.counts) << c.name;
+  }
+  TPressCounter counter;
+  int count = 0;
+  for (int k = 0; k < 300; ++k) count = counter.Press(static_cast<std::uint32_t>(k), 0, 0);
+  EXPECT_EQ(count, 255) << "a run's count stops at 255";
+}
+
+// A held key repeats where the program repeats it (Wayland): after the
+// delay, then at the rate.
+TEST(Keys, RepeatAfterTheDelayAtTheRate) {
+  const struct {
+    int rate, delay;
+    std::int64_t held;
+    std::int64_t due;
+    int nextIn;
+  } cases[] = {
+      {25, 600, 0, 0, 600},      {25, 600, 599, 0, 1},     {25, 600, 600, 1, 40},    {25, 600, 639, 1, 1},
+      {25, 600, 640, 2, 40},     {25, 600, 1600, 26, 40},  {30, 500, 500, 1, 34},    {30, 500, 534, 2, 33},
+      {0, 600, 5000, 0, -1},     {-3, 600, 5000, 0, -1},   {1000, 0, 0, 1, 1},       {1000, 0, 9, 10, 1},
+      // A rate beyond a thousand a second is a thousand; a negative delay none.
+      {INT32_MAX, 100, 200, 101, 1},                       {10, -50, 0, 1, 100},
+  };
+  for (const auto& c : cases) {
+    const TKeyRepeat repeat{c.rate, c.delay};
+    EXPECT_EQ(repeat.Due(c.held), c.due) << c.rate << "/s after " << c.delay << " ms, held " << c.held;
+    EXPECT_EQ(repeat.NextIn(c.held), c.nextIn) << c.rate << "/s after " << c.delay << " ms, held " << c.held;
+  }
+}
+
+// Keysyms (X11's and xkbcommon's) with the text the press made, as key
+// strokes, and the character the rule makes of them.
+TEST(Keys, KeysymsTranslateToTheStrokesTheRuleCounts) {
+  const struct {
+    const char* name;
+    std::uint32_t sym;
+    const char* text;
+    bool alt, ctrl;
+    TKeyStroke stroke;
+    char character;
+  } cases[] = {
+      {"a", 'a', "a", false, false, {TKey::Letter, 'a', "a", false, false}, 'a'},
+      {"Shift+a", 'A', "A", false, false, {TKey::Letter, 'a', "A", false, false}, 'A'},
+      {"Ctrl+a", 'a', "\x01", false, true, {TKey::Letter, 'a', "\x01", false, true}, '\x01'},
+      {"Ctrl+Shift+A", 'A', "\x01", false, true, {TKey::Letter, 'a', "\x01", false, true}, '\x01'},
+      {"Alt+a", 'a', "a", true, false, {TKey::Letter, 'a', "a", true, false}, 0},
+      {"1", '1', "1", false, false, {TKey::Other, 0, "1", false, false}, '1'},
+      {"Ctrl+1", '1', "1", false, true, {TKey::Other, 0, "1", false, true}, 0},
+      {"space", keysym::Space, " ", false, false, {TKey::Other, 0, " ", false, false}, ' '},
+      {"AltGr+e: the euro sign", 0x20AC, "\xE2\x82\xAC", false, false, {TKey::Other, 0, "\xE2\x82\xAC", false, false}, '\xE2'},
+      {"a composed e acute", 0xE9, "\xC3\xA9", false, false, {TKey::Other, 0, "\xC3\xA9", false, false}, '\xC3'},
+      {"Return", keysym::Return, "\r", false, false, {TKey::Enter, 0, "", false, false}, '\r'},
+      {"keypad Enter", keysym::KeypadEnter, "\r", false, false, {TKey::Enter, 0, "", false, false}, '\r'},
+      {"Escape", keysym::Escape, "\x1B", false, false, {TKey::Escape, 0, "", false, false}, '\x1B'},
+      {"BackSpace", keysym::BackSpace, "\b", false, false, {TKey::Backspace, 0, "", false, false}, '\b'},
+      {"Tab", keysym::Tab, "\t", false, false, {TKey::Tab, 0, "", false, false}, 0},
+      {"Shift+Tab", keysym::LeftTab, "\t", false, false, {TKey::Tab, 0, "", false, false}, 0},
+      {"Delete: no character", 0xFFFF, "\x7F", false, false, {TKey::Other, 0, "", false, false}, 0},
+      {"Ctrl+[: no character", '[', "\x1B", false, true, {TKey::Other, 0, "", false, true}, 0},
+      {"Shift alone", 0xFFE1, "", false, false, {TKey::Other, 0, "", false, false}, 0},
+      {"a dead key, composing", 0xFE51, "", false, false, {TKey::Other, 0, "", false, false}, 0},
+  };
+  for (const auto& c : cases) {
+    const TKeyStroke stroke = KeyStrokeOf(c.sym, c.text, c.alt, c.ctrl);
+    EXPECT_EQ(stroke.Key, c.stroke.Key) << c.name;
+    EXPECT_EQ(stroke.Letter, c.stroke.Letter) << c.name;
+    EXPECT_EQ(stroke.Text, c.stroke.Text) << c.name;
+    EXPECT_EQ(stroke.Alt, c.stroke.Alt) << c.name;
+    EXPECT_EQ(stroke.Ctrl, c.stroke.Ctrl) << c.name;
+    EXPECT_EQ(KeyCharacter(stroke), c.character) << c.name;
+  }
+  for (const std::uint32_t sym : {keysym::Return, keysym::KeypadEnter, keysym::Escape, keysym::Space})
+    EXPECT_TRUE(DismissesErrorBox(sym)) << sym;
+  for (const std::uint32_t sym : {std::uint32_t{'a'}, keysym::Tab, keysym::BackSpace, std::uint32_t{0xFFFF}})
+    EXPECT_FALSE(DismissesErrorBox(sym)) << sym;
+}
+
 TEST(Screen, PixelsPerInchAreTheSystemsBetween96And480) {
   const struct {
     double reported;
@@ -200,6 +317,46 @@ TEST(Screen, AFormIsScaledUpAtMostAsFarAsItFits) {
   // Once scaled, the form still fits from its design.
   form.ScaleToScreen(144);
   EXPECT_EQ(form.FittingPixelsPerInch(192, {0, 0, 1024, 768}), 163);
+}
+
+// On scaled outputs (Wayland): what is drawn at a pixels per inch is drawn
+// at that scale; a surface takes the largest scale of the outputs it shows
+// on; its logical size holds the picture, its buffer is whole logical
+// pixels.
+TEST(Screen, ScaledSurfacesHoldTheirPictureAtTheLargestScale) {
+  const struct {
+    int pixelsPerInch, scale;
+  } scales[] = {{96, 1}, {144, 1}, {191, 1}, {192, 2}, {287, 2}, {288, 3}, {480, 5}, {0, 1}, {-96, 1}};
+  for (const auto& c : scales) EXPECT_EQ(ScaleOf(c.pixelsPerInch), c.scale) << c.pixelsPerInch;
+
+  const struct {
+    std::vector<int> scales;
+    int fallback, scale;
+  } surfaces[] = {
+      {{}, 2, 2},        {{1}, 3, 1},      {{1, 2}, 1, 2},  {{3, 1}, 1, 3},
+      {{0}, 2, 1},       {{-4, 2}, 1, 2},  {{1000}, 1, 8},  {{}, 0, 1},      {{}, INT32_MAX, 8},
+  };
+  for (const auto& c : surfaces) {
+    std::string outputs;
+    for (const int scale : c.scales) outputs += std::to_string(scale) + " ";
+    EXPECT_EQ(SurfaceScale(c.scales, c.fallback), c.scale) << "outputs " << outputs << "fallback " << c.fallback;
+  }
+
+  const struct {
+    int width, height, scale;
+    TSurfaceSize size;
+  } sizes[] = {
+      {602, 401, 1, {602, 401, 602, 401}},      {1204, 802, 2, {602, 401, 1204, 802}},
+      {1806, 1203, 3, {602, 401, 1806, 1203}},  {301, 117, 2, {151, 59, 302, 118}},
+      {391, 175, 3, {131, 59, 393, 177}},       {0, -5, 2, {1, 1, 2, 2}},
+      {10, 10, 0, {10, 10, 10, 10}},            {10, 10, 99, {2, 2, 16, 16}},
+  };
+  for (const auto& c : sizes) {
+    const TSurfaceSize size = SurfaceSizeOf(c.width, c.height, c.scale);
+    EXPECT_EQ(std::vector<int>({size.Width, size.Height, size.BufferWidth, size.BufferHeight}),
+              std::vector<int>({c.size.Width, c.size.Height, c.size.BufferWidth, c.size.BufferHeight}))
+        << c.width << " x " << c.height << " at " << c.scale;
+  }
 }
 
 TEST(Rect, KeptInsideIsMovedJustEnoughToLieInTheArea) {

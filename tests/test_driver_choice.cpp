@@ -1,16 +1,18 @@
-// Which SDL video drivers the viewer tries, in order, from the session's
-// environment, and why none where none fits.
+// Which displays the viewer tries, in order, from the session's
+// environment, why none where none fits, and which backend serves each.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "vcl/sdl/DriverChoice.h"
+#include "vcl/DriverChoice.h"
 
 namespace {
 
-using vcl::sdl::ChooseVideoDrivers;
-using vcl::sdl::TDisplayEnvironment;
+using vcl::BackendFor;
+using vcl::ChooseVideoDrivers;
+using vcl::TBackendKind;
+using vcl::TDisplayEnvironment;
 
 // "driver display" per attempt, an asterisk for the user's own choice.
 std::vector<std::string> Attempts(const TDisplayEnvironment& environment) {
@@ -102,6 +104,28 @@ TEST(DriverChoice, FollowsTheSessionAndTheUsersChoice) {
   for (const auto& c : cases) {
     EXPECT_EQ(Attempts(c.environment), c.attempts) << c.name;
     EXPECT_EQ(ChooseVideoDrivers(c.environment).Reason, c.reason) << c.name;
+  }
+}
+
+// Wayland is the backend of our own, chosen by the session or the user;
+// everything else is SDL's, a list the user gives SDL too.
+TEST(DriverChoice, WaylandIsOursAndTheRestSdls) {
+  const struct {
+    TDisplayEnvironment environment;  // SDL_VIDEODRIVER, DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR
+    std::vector<TBackendKind> backends;
+  } cases[] = {
+      {{nullptr, ":0", "wayland-1", "/run/user/1000"}, {TBackendKind::Wayland, TBackendKind::Sdl}},
+      {{nullptr, nullptr, "wayland-0", "/run/user/1000"}, {TBackendKind::Wayland}},
+      {{"Wayland", ":0", nullptr, "/run/user/1000"}, {TBackendKind::Wayland}},
+      {{nullptr, ":0", nullptr, nullptr}, {TBackendKind::Sdl}},
+      {{"x11", ":0", "wayland-0", "/run/user/1000"}, {TBackendKind::Sdl}},
+      {{"wayland,x11", ":0", "wayland-0", "/run/user/1000"}, {TBackendKind::Sdl}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TBackendKind> backends;
+    for (const auto& attempt : ChooseVideoDrivers(c.environment).Attempts) backends.push_back(BackendFor(attempt));
+    EXPECT_EQ(backends, c.backends) << (c.environment.VideoDriver ? c.environment.VideoDriver : "(no SDL_VIDEODRIVER)")
+                                    << " " << (c.environment.WaylandDisplay ? c.environment.WaylandDisplay : "");
   }
 }
 

@@ -10,7 +10,9 @@
 // (what is a click, which keys count, the ppi rule, what a close drops), so
 // each rule is written once, in the portable core. The program's main
 // chooses a backend and hands it to TApplication::Initialize:
-//  - SdlBackend.h: SDL2, for Linux desktops (X11 and Wayland);
+//  - SdlBackend.h: SDL2, for Linux desktops on X11;
+//  - WaylandBackend.h: our own, for Linux desktops on Wayland (the session's
+//    display decides between the two: SessionBackend.cpp);
 //  - Win32Backend.h: the Windows user interface;
 //  - WebBackend.h: a canvas in a web page, for the web edition;
 //  - HeadlessBackend.h: no window at all, scripted events, for tests.
@@ -72,9 +74,9 @@ class TBackend {
   virtual void Wake() = 0;
 };
 
-// The backend of the system this build is for (SDL on Linux, Win32 on
-// Windows, the page in the web build): the one the library vcl::window
-// links in.
+// The backend of the system this build is for (on Linux the one the
+// session's display decides, Win32 on Windows, the page in the web build):
+// the one the library vcl::window links in.
 std::unique_ptr<TBackend> CreateWindowBackend();
 
 }  // namespace vcl

@@ -3,6 +3,7 @@
 // system's events into these calls and leaves the deciding to them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vcl {
@@ -30,6 +31,39 @@ class TClickTracker {
 // y) on an output of `scale` buffer pixels per logical pixel, as Wayland
 // reports pointers on scaled outputs: the first of the pixels it covers.
 constexpr int PixelAt(int logical, int scale) { return logical * scale; }
+
+// The same for a position in Wayland's fixed point (1/256 logical pixel),
+// which can lie between logical pixels: the form pixel it lies in. Left of
+// or above the surface (a release after the pointer left it) it stays
+// outside.
+int PixelAtFixed(std::int32_t fixed, int scale);
+
+// Numbers a run of quick presses, as the desktop's double click does: a
+// press less than 500 ms after the previous one and within 32 logical
+// pixels of the run's first is the next of the run, otherwise the first of
+// a new run. For systems that report presses without a count (Wayland).
+class TPressCounter {
+ public:
+  // A press at `time` ms (the system's clock, which may wrap) at logical
+  // (x, y): its number in the run, 1 to 255.
+  int Press(std::uint32_t time, int x, int y);
+
+ private:
+  int FCount = 0;
+  std::uint32_t FTime = 0;
+  int FX = 0, FY = 0;
+};
+
+// How often a held key repeats where the system leaves it to the program
+// (Wayland): `rate` times a second once it has been held `delay` ms; a rate
+// of 0 (or less) never.
+struct TKeyRepeat {
+  int Rate = 25, Delay = 600;
+  // How many repeats are due once the key has been held `held` ms.
+  std::int64_t Due(std::int64_t held) const;
+  // In how many ms the next repeat after `held` ms is due; -1 for never.
+  int NextIn(std::int64_t held) const;
+};
 
 enum class TKey { Other, Enter, Escape, Backspace, Tab, Letter };
 

@@ -19,4 +19,28 @@ int FittingPixelsPerInch(int wanted, const std::function<TRect(int)>& sizeAt, co
   return DesignPixelsPerInch;
 }
 
+namespace {
+
+int BoundedScale(int scale) { return std::clamp(scale, 1, MostOutputScale); }
+
+}  // namespace
+
+int SurfaceScale(const std::vector<int>& scales, int fallback) {
+  if (scales.empty()) return BoundedScale(fallback);
+  int largest = 1;
+  for (const int scale : scales) largest = std::max(largest, BoundedScale(scale));
+  return largest;
+}
+
+TSurfaceSize SurfaceSizeOf(int width, int height, int scale) {
+  scale = BoundedScale(scale);
+  // A surface has at least one pixel.
+  TSurfaceSize size;
+  size.Width = LogicalSize(std::max(width, 1), scale);
+  size.Height = LogicalSize(std::max(height, 1), scale);
+  size.BufferWidth = size.Width * scale;
+  size.BufferHeight = size.Height * scale;
+  return size;
+}
+
 }  // namespace vcl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "vcl/Graphics.h"
 
@@ -25,5 +26,34 @@ int ScreenPixelsPerInchFrom(double reported);
 // it is scaled up at most as far as it fits. The designed pixels per inch
 // when nothing larger fits (or `wanted` is not larger).
 int FittingPixelsPerInch(int wanted, const std::function<TRect(int)>& sizeAt, const TRect& area);
+
+// Scaled outputs (Wayland): a surface's buffer has `scale` pixels per
+// logical pixel, the compositor's unit for sizes and the pointer.
+
+// Buffer pixels per logical pixel of what is drawn at `pixelsPerInch`: a
+// form or box scaled for an output of scale 2 is drawn at 192.
+constexpr int ScaleOf(int pixelsPerInch) { return pixelsPerInch >= 2 * DesignPixelsPerInch ? pixelsPerInch / DesignPixelsPerInch : 1; }
+
+// The size in logical pixels that holds `pixels` buffer pixels at `scale`:
+// rounded up, so nothing of the picture is cut off.
+constexpr int LogicalSize(int pixels, int scale) { return scale > 1 ? (pixels + scale - 1) / scale : pixels; }
+
+// The largest output scale taken from a compositor: above it (or below 1) a
+// scale is taken as that bound (as 1), so no buffer size can overflow.
+inline constexpr int MostOutputScale = 8;
+
+// The scale a surface is drawn at on the outputs whose scales are `scales`:
+// the largest, so it is sharp on each; `fallback` while it shows on none.
+int SurfaceScale(const std::vector<int>& scales, int fallback);
+
+// A surface for a picture of `width` × `height` buffer pixels at `scale`:
+// its size in logical pixels (the compositor's), and its buffer's, a whole
+// number of logical pixels (the compositor refuses others), the picture at
+// its top left.
+struct TSurfaceSize {
+  int Width = 0, Height = 0;
+  int BufferWidth = 0, BufferHeight = 0;
+};
+TSurfaceSize SurfaceSizeOf(int width, int height, int scale);
 
 }  // namespace vcl

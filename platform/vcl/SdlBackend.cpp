@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -32,6 +33,7 @@ using rtl::TMaskedFaults;
 
 class TSdlBackend final : public TBackend, sdl::TModalHost {
  public:
+  explicit TSdlBackend(TDriverChoice choice) : FChoice(std::move(choice)) {}
   bool Open(TEventQueue& events) override;
   double ScreenPixelsPerInch() override;
   TRect WorkArea(const TForm& form) override;
@@ -50,7 +52,7 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   // Buffer pixels per logical pixel of what is drawn at `pixelsPerInch`: on
   // Wayland the form and its boxes are drawn at the scale of the output they
   // were last scaled for, which the window may have left a moment ago.
-  int ScaleOf(int pixelsPerInch) const { return FWayland ? std::max(1, pixelsPerInch / DesignPixelsPerInch) : 1; }
+  int ScaleOf(int pixelsPerInch) const { return FWayland ? vcl::ScaleOf(pixelsPerInch) : 1; }
   // The next SDL event, as FSource.Next; a display that went away is
   // reported (a Lost event).
   bool NextEvent(SDL_Event& event, int timeout, bool wakeable);
@@ -71,6 +73,7 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   void Quit() override { CloseAsked(); }
   bool Closing() const override { return FCloseAsked || FSource.Lost(); }
 
+  TDriverChoice FChoice;
   bool FVideo = false;
   bool FWayland = false;
   sdl::TEventSource FSource;
@@ -99,7 +102,7 @@ bool TSdlBackend::Open(TEventQueue& events) {
 bool TSdlBackend::InitVideo() {
   if (FVideo) return true;
   std::string display;
-  if (!sdl::StartVideo(display)) return false;
+  if (!sdl::StartVideo(FChoice, display)) return false;
   FWayland = sdl::OnWayland();
   if (!FSource.Start(FWayland, display)) return false;
   FVideo = true;
@@ -288,8 +291,6 @@ void TSdlBackend::FollowScale() {
 
 }  // namespace
 
-std::unique_ptr<TBackend> CreateSdlBackend() { return std::make_unique<TSdlBackend>(); }
-
-std::unique_ptr<TBackend> CreateWindowBackend() { return CreateSdlBackend(); }
+std::unique_ptr<TBackend> CreateSdlBackend(TDriverChoice choice) { return std::make_unique<TSdlBackend>(std::move(choice)); }
 
 }  // namespace vcl

@@ -1,11 +1,13 @@
-// The SDL2 backend, for Linux desktops (X11 and Wayland).
+// The SDL2 backend, for Linux desktops on X11, and on Wayland where the user
+// lists drivers for SDL (SDL_VIDEODRIVER); Wayland sessions otherwise get
+// the backend of our own (WaylandBackend.h).
 //
 // What it does:
-//  - Opens the display the session names before the form exists: native
-//    Wayland where WAYLAND_DISPLAY is set, else (or where Wayland cannot be
-//    reached) X11, or only the driver SDL_VIDEODRIVER names
-//    (sdl/Video.h). Without one it says why and nothing else; an X
-//    server's refusal is given with its reason (sdl/X11.cpp).
+//  - Opens the display the session names before the form exists, of those
+//    left to SDL (DriverChoice.h; SessionBackend.cpp): X11, or the driver
+//    SDL_VIDEODRIVER names (sdl/Video.h). Without one it says why and
+//    nothing else; an X server's refusal is given with its reason
+//    (sdl/X11.cpp).
 //  - Shows the main form in one window of fixed client size, where the
 //    application placed it inside the display's usable area. Bitmaps reach the
 //    screen through the window surface where the video driver has one (X11, no
@@ -49,9 +51,12 @@
 #include <memory>
 
 #include "vcl/Backend.h"
+#include "vcl/DriverChoice.h"
 
 namespace vcl {
 
-std::unique_ptr<TBackend> CreateSdlBackend();
+// The backend for the attempts of `choice` (its reason said where none is
+// left).
+std::unique_ptr<TBackend> CreateSdlBackend(TDriverChoice choice);
 
 }  // namespace vcl

@@ -22,6 +22,8 @@
 #                                  it shows on, once it is on screen
 #   wayland_click X Y [BUTTON]     a click at pixel X, Y of that content
 #   wayland_key KEY...             keys, as xdotool names them
+#   wayland_first_picture TITLE    waits until the viewer's window shows its
+#                                  first picture
 #   wayland_screenshot FILE [TITLE [ABOVE]]  the output, or the window's
 #                                  content and ABOVE more logical pixels over it
 #   wayland_show_title_bar TITLE   passes the pointer over the title bar until
@@ -185,6 +187,22 @@ wayland_key() {
 # Finds the window titled $1 and keeps its geometry for wayland_click.
 wayland_find() {
   wayland_window=$(wayland_geometry "$1") && [[ -n $wayland_window ]]
+}
+
+# Waits at most 10 s until the viewer's window titled $1 shows its first
+# picture (the red disc of distance 300, in the middle of the image at the
+# scale of the output it is on). A click sent the moment weston lists a new
+# window, before it has shown it, was lost in about one run in seven of
+# wayland-lost.sh at scale 3.
+wayland_first_picture() {
+  first_shown() {
+    local x y w h k s
+    read -r x y w h k <<<"$(wayland_geometry "$1")" || return 1
+    s=${weston_scales[k]}
+    wayland_screenshot "$work/first.png" "$1" 2>/dev/null \
+      && [[ $(wayland_rgb "$work/first.png" $((300 * (s - 1) + 175)) $((200 * s))) == "255 0 0" ]]
+  }
+  wait_for 10 first_shown "$1"
 }
 
 # A screenshot of weston's output; with a title, only that window's content

@@ -25,6 +25,7 @@ start() {
   start_weston "$scale"
   start_wayland_client "$viewer"
   wayland_find "$title" || abort "no window titled \"$title\": $(cat "$errors")"
+  wayland_first_picture "$title" || abort "no first picture: $(cat "$errors")"
   wayland_click $((300 * scale)) $((200 * scale))
   wait_for 10 eval '(($(reports) >= 2))' || abort "a click on the picture drew nothing: $(cat "$errors")"
 }

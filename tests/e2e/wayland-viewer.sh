@@ -103,7 +103,7 @@ for what in "key Tab" "click on the strip right of the image" "click on the stri
 done
 
 # A click on the title bar: weston 10 gives the keyboard to the bar libdecor
-# draws, a surface SDL does not know. Keys still count, those that type a
+# draws, not the form's surface. Keys still count, those that type a
 # character too.
 wayland_show_title_bar "$title" >/dev/null
 read -r wx wy _ <<<"$wayland_window"

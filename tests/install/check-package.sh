@@ -54,9 +54,12 @@ version=$(dpkg-deb -f "$deb" Version)
   && pass "the changelog's latest entry is version $version" || fail "changelog does not start with $version"
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "${metainfo[0]}" \
   && pass "the metadata's release is $version" || fail "no release $version with a date in the metadata"
-# Title bars on Wayland come from libdecor's plugin, which SDL opens itself.
+# Title bars on Wayland come from libdecor's plugin, which libdecor opens
+# itself; windows there are drawn in shared memory, without EGL or Mesa.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ ", $recommends," == *", libdecor-0-plugin-1-cairo,"* ]] && pass "recommends libdecor-0-plugin-1-cairo" \
+  || fail "Recommends: $recommends"
+[[ $recommends != *egl* && $recommends != *mesa* ]] && pass "recommends neither EGL nor Mesa" \
   || fail "Recommends: $recommends"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libsdl2-2.0-0* ]] && pass "depends on SDL2" || fail "Depends: $depends"

@@ -4,15 +4,14 @@
 // such scale (1), its desktops set Xft.dpi instead.
 #pragma once
 
+// LogicalSize: the window size that holds a picture at a scale.
+#include "vcl/Screen.h"
+
 namespace vcl::sdl {
 
 // Learnt before any window shows, from a hidden window that asks for the
 // output's pixels: SDL's display DPI and modes say nothing of it. 1 where
 // the driver does not scale or the window cannot be made.
 int OutputScale();
-
-// The window size in logical pixels that holds `pixels` buffer pixels at
-// `scale`: rounded up, so nothing of the picture is cut off.
-inline int LogicalSize(int pixels, int scale) { return scale > 1 ? (pixels + scale - 1) / scale : pixels; }
 
 }  // namespace vcl::sdl

@@ -4,20 +4,17 @@
 
 #include <SDL.h>
 
-#include "vcl/sdl/DriverChoice.h"
 #include "vcl/sdl/X11.h"
 
 namespace vcl::sdl {
 
-bool StartVideo(std::string& display) {
+bool StartVideo(const TDriverChoice& choice, std::string& display) {
   // SDL's default GL-backed window surface is slow to start, large, and
   // Mesa's software renderer faults on unmasked floating-point exceptions.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing an error box shown before the form must not end the program.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  const TDriverChoice choice = ChooseVideoDrivers(
-      {SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"), SDL_getenv("XDG_RUNTIME_DIR")});
   std::string failure = choice.Reason;
   for (const TDriverAttempt& attempt : choice.Attempts) {
     const bool x11 = attempt.Driver == "x11";

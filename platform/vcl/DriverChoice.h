@@ -1,6 +1,9 @@
-// Which SDL video drivers the backend tries, in order, from the session's
-// environment: the rule a user of either desktop expects. It includes no SDL,
-// so it is tested without a display.
+// Which displays the viewer tries, in order, from the session's environment,
+// and which backend serves each: the rule a user of either desktop expects.
+// It includes no window system, so it is tested without a display. The
+// drivers are named as SDL names them, since SDL_VIDEODRIVER is the user's
+// way to choose; Wayland is served by the backend of our own
+// (WaylandBackend.h), everything else by SDL (SdlBackend.h).
 //
 //  - SDL_VIDEODRIVER set: that driver only, as the user asked. SDL reads the
 //    name without regard to case, and a list of names separated by commas
@@ -22,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace vcl::sdl {
+namespace vcl {
 
 // The variables the rule reads; null where unset.
 struct TDisplayEnvironment {
@@ -49,4 +52,10 @@ struct TDriverChoice {
 
 TDriverChoice ChooseVideoDrivers(const TDisplayEnvironment& environment);
 
-}  // namespace vcl::sdl
+enum class TBackendKind { Sdl, Wayland };
+
+// The backend that makes `attempt`: Wayland is ours, whether the session or
+// the user chose it; SDL's Wayland driver would draw through EGL.
+TBackendKind BackendFor(const TDriverAttempt& attempt);
+
+}  // namespace vcl

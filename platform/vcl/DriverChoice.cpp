@@ -1,9 +1,9 @@
-#include "vcl/sdl/DriverChoice.h"
+#include "vcl/DriverChoice.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace vcl::sdl {
+namespace vcl {
 
 namespace {
 
@@ -82,4 +82,8 @@ TDriverChoice ChooseVideoDrivers(const TDisplayEnvironment& environment) {
   return choice;
 }
 
-}  // namespace vcl::sdl
+TBackendKind BackendFor(const TDriverAttempt& attempt) {
+  return attempt.Driver == "wayland" ? TBackendKind::Wayland : TBackendKind::Sdl;
+}
+
+}  // namespace vcl
