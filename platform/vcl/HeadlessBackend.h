@@ -72,7 +72,8 @@ class THeadlessBackend : public TBackend {
       FQueue->Push(std::move(event));
     }
   }
-  void Wake() override { ++Wakes; }
+  // Its waits never block, so there is nothing to wake.
+  void Wake() override {}
 
   // What the test sets.
   double PixelsPerInch = DesignPixelsPerInch;
@@ -91,7 +92,7 @@ class THeadlessBackend : public TBackend {
   // What the test reads.
   bool Shown = false, Hidden = false;
   TRect Place;
-  int Presented = 0, Wakes = 0, ClosedByScriptEnd = 0;
+  int Presented = 0, ClosedByScriptEnd = 0;
   std::vector<TErrorBox> ErrorBoxes;
 
   // Scripting helpers.
