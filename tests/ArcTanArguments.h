@@ -64,12 +64,15 @@ inline std::vector<TEdge> EdgeCases() {
       {"minus least in the pairs' range", bits(true, -1000, One), 1},
       {"tiny", bits(false, -500, 0xB504F333F9DE6484u), 1},
       {"small", bits(false, -40, 0xC90FDAA22168C235u), 1},
-      {"last below the first step", bits(false, -9, AllOnes), 1},
-      {"first step", bits(false, -8, One), 1},
+      {"a unit below a 32nd", bits(false, -6, AllOnes), 1},
+      {"a 32nd, midway to the first step", bits(false, -5, One), 1},
+      {"a unit above a 32nd", bits(false, -5, One + 1), 1},
+      {"the first step", bits(false, -4, One), 1},
       {"half less a unit", bits(false, -2, AllOnes), 1},
       {"half", 0.5, 1},
       {"minus half", -0.5, 1},
-      {"midway between steps", bits(false, -1, 0xA100000000000000u), 1},
+      {"midway between steps", bits(false, -1, 0x9800000000000000u), 1},
+      {"a unit above midway between steps", bits(false, -1, 0x9800000000000001u), 1},
       {"one less a unit", bits(false, -1, AllOnes), 1},
       {"minus one less a unit", bits(true, -1, AllOnes), 1},
       {"one", 1.0, 1},
@@ -101,8 +104,9 @@ inline std::vector<TEdge> EdgeCases() {
 
 // Random arguments from a seed, in turn from five kinds: uniform in
 // [-1, 1] to the last bit; uniform in the exponent down to 2^-70; quotients
-// of doubles as the programs form them; next to the reduction's steps k/128
-// and to 1; tiny, down to below the pairs' range.
+// of doubles as the programs form them; next to the 32nds (the reduction's
+// steps k/16, the midpoints between them, and 1); tiny, down to below the
+// pairs' range.
 class TRandomArguments {
  public:
   explicit TRandomArguments(std::uint64_t seed) : FRandom(seed) {}
@@ -117,7 +121,7 @@ class TRandomArguments {
         return std::abs(a) <= std::abs(b) ? SoftExtended(a) / b : SoftExtended(b) / a;
       }
       case 3: {
-        const SoftExtended step = SoftExtended(static_cast<int>(1 + FRandom() % 128)) / 128;
+        const SoftExtended step = SoftExtended(static_cast<int>(1 + FRandom() % 32)) / 32;
         const SoftExtended units = SoftExtended(static_cast<int>(FRandom() % 2001) - 1000);
         const SoftExtended near = step + units * SoftExtended::FromBits(false, step.Exponent() - 63, One);
         return negative ? -near : near;

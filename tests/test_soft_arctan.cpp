@@ -46,13 +46,13 @@ TEST(SoftArcTanTest, NextToAMidpointThePairsLeaveItToTheReference) {
     EXPECT_TRUE(rtl::ArcTanNearest({false, near.Exponent, near.Mantissa}).has_value()) << std::hex << near.Mantissa;
 }
 
-// At the reduction's steps k/128 the pair is the table's entry, which must
-// be the pair nearest to atan(k/128).
+// At the reduction's steps k/16 the pair is the table's entry, which must
+// be the pair nearest to atan(k/16).
 TEST(SoftArcTanTest, StepsAreTheNearestPairs) {
-  for (int k = 1; k <= 128; ++k) {
-    const SoftExtended step = SoftExtended(k) / 128;
+  for (int k = 1; k <= 16; ++k) {
+    const SoftExtended step = SoftExtended(k) / 16;
     const rtl::TDoubleDouble pair = rtl::ArcTanPair(BitsOf(step));
-    const Wider exact = mp::atan(Wider(k) / 128);
+    const Wider exact = mp::atan(Wider(k) / 16);
     const double hi = exact.convert_to<double>();
     const double lo = Wider(exact - hi).convert_to<double>();
     EXPECT_EQ(pair.Hi, hi) << k;
