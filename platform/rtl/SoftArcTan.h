@@ -9,8 +9,8 @@
 // and the caller asks the 128-bit evaluation instead: so both give the same
 // bits for every argument. Our own code because no library fits:
 // emscripten's binary128 `atan2l` (musl's, a polynomial in software quad),
-// rounded once, gives the same bits but takes some six times as long as
-// this, and libquadmath does not exist for WebAssembly.
+// rounded once, gave the same bits on 10^5 arguments but takes about five
+// times as long as this, and libquadmath does not exist for WebAssembly.
 #pragma once
 
 #include <cstdint>
