@@ -1,6 +1,7 @@
 // What several unit tests need: an expected runtime error, captured console
-// output, a pixel-by-pixel picture comparison, the viewer's expected reports
-// and a fresh application on a headless backend. Portable: no system calls.
+// output, a pixel-by-pixel picture comparison, rectangles in messages, the
+// viewer's expected reports and a fresh application on a headless backend.
+// Portable: no system calls.
 #pragma once
 
 #include <iostream>
@@ -16,6 +17,15 @@
 #include "rtl/Errors.h"
 #include "vcl/Forms.h"
 #include "vcl/HeadlessBackend.h"
+
+namespace vcl {
+
+// How a failing check shows a rectangle.
+inline std::ostream& operator<<(std::ostream& out, const TRect& rect) {
+  return out << "{" << rect.Left << ", " << rect.Top << ", " << rect.Right << ", " << rect.Bottom << "}";
+}
+
+}  // namespace vcl
 
 namespace testsupport {
 

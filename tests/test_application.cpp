@@ -241,10 +241,12 @@ TEST_F(ApplicationTest, InputWaitingWhenAnErrorBoxClosesIsDropped) {
     Backend().Key("during");
     Backend().Add(TKind::Press, 5, 5, 1);
   };
-  // What arrives once the box has gone is the user's next input.
+  // What arrives once the box has gone is the user's next input; the close
+  // comes a moment later.
   Backend().WhileWaiting = [this] {
     if (!Backend().ErrorBoxes.empty() && Form->Reports == 1) {
       Backend().Key("after");
+      Backend().Add(TKind::None);
       Backend().Add(TKind::Close);
     }
   };
@@ -299,6 +301,29 @@ TEST(ApplicationFitTest, TheFormIsScaledAtMostAsFarAsItFitsTheScreen) {
   EXPECT_EQ(Form->PixelsPerInch, 129);
   EXPECT_EQ(Form->ClientWidth, 40);
   Form = nullptr;
+}
+
+// The window lies where the form says, moved just enough to lie in the
+// work area the backend tells.
+TEST(ApplicationPlaceTest, TheWindowLiesAtTheFormsPlaceKeptInTheWorkArea) {
+  const struct {
+    TRect area, place;
+  } cases[] = {
+      {{0, 0, 1024, 768}, {40, 50, 70, 70}},        // it fits: the form's own place
+      {{0, 0, 60, 768}, {30, 50, 60, 70}},          // beyond the right: moved left
+      {{100, 200, 1024, 768}, {100, 200, 130, 220}},  // above and before a panel
+      {{0, 0, 20, 10}, {0, 0, 30, 20}},             // larger than the area: its top left shows
+  };
+  for (const auto& c : cases) {
+    testsupport::FreshApplication fresh;
+    fresh.Backend->Area = c.area;
+    Application->CreateForm(Form);
+    Form->Left = 40;
+    Form->Top = 50;
+    Application->Run();
+    EXPECT_EQ(fresh.Backend->Place, c.place) << "in " << c.area;
+    Form = nullptr;
+  }
 }
 
 // Moved to a screen of another text size, the form is scaled from its

@@ -1,13 +1,16 @@
-// The rules every backend follows, decided once in the portable core: what is
-// a click, which key presses type a character, the screen's pixels per inch,
-// where a window may lie, and what part of an image shows.
+// The rules every backend follows, decided once in the portable core: what
+// enters the event queue, what is a click, which key presses type a
+// character, the screen's pixels per inch, where a window may lie, and what
+// part of an image shows.
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "DesignedForm.h"
 #include "TestSupport.h"
+#include "vcl/Events.h"
 #include "vcl/Forms.h"
 #include "vcl/Input.h"
 #include "vcl/Screen.h"
@@ -60,7 +63,6 @@ TEST(Clicks, ArePressAndReleaseOverTheSameImageButNotTheSecondPressOfADoubleClic
       {"one release, one click", {{'p', 2, 2, 1}, {'r', 2, 2, 0}, {'r', 2, 2, 0}}, "U"},
   };
   for (const auto& c : cases) {
-    testsupport::FreshApplication fresh;
     TTwoImages form;
     TClickTracker clicks;
     for (const TEvent& e : c.events) {
@@ -85,13 +87,57 @@ TEST(Clicks, InLogicalPixelsLandOnTheFormPixelsTheScaleMakesOfThem) {
       {2, -1, 2, ""},   {1, 19, 9, "U"},
   };
   for (const auto& c : cases) {
-    testsupport::FreshApplication fresh;
     TTwoImages form;
     TClickTracker clicks;
     clicks.Press(form, PixelAt(c.x, c.scale), PixelAt(c.y, c.scale), 1);
     if (TImage* image = clicks.Release(PixelAt(c.x, c.scale), PixelAt(c.y, c.scale))) image->Click();
     EXPECT_EQ(form.Clicked, c.clicked) << "scale " << c.scale << " at " << c.x << "," << c.y;
   }
+}
+
+// What enters the application's event queue, written as letters: n none,
+// p press, r release, c cancelled press, k key, C close, s rescale, L lost
+// display; "-" refuses input from there on, "+" takes it again.
+TEST(EventQueue, DropsTheInputACloseOvertakesAndInputWhileRefused) {
+  // The letters in the order of TEvent::TKind.
+  const std::string letters = "nprckCsL";
+  const struct {
+    const char* name;
+    std::string pushed, waiting;
+  } cases[] = {
+      {"input and the rest, in order", "prcks", "prcks"},
+      {"a close drops the input before it", "pkrsC", "sC"},
+      {"input after a close stays", "kCk", "Ck"},
+      {"a lost display drops it too", "kpLr", "Lr"},
+      {"none is no event", "nkn", "k"},
+      {"refused input is dropped, waiting or coming", "k-ps+r", "sr"},
+  };
+  for (const auto& c : cases) {
+    TEventQueue queue;
+    for (const char letter : c.pushed) {
+      if (letter == '-')
+        queue.RefuseInput();
+      else if (letter == '+')
+        queue.TakeInput();
+      else
+        queue.Push(TEvent::Of(static_cast<TEvent::TKind>(letters.find(letter))));
+    }
+    std::string waiting;
+    while (!queue.Empty()) waiting += letters[static_cast<std::size_t>(queue.Pop().Kind)];
+    EXPECT_EQ(waiting, c.waiting) << c.name;
+  }
+}
+
+// A backend takes no more of its system's events once the queue is full.
+TEST(EventQueue, IsFullAtItsLookAhead) {
+  TEventQueue queue;
+  for (std::size_t k = 0; k + 1 < TEventQueue::LookAhead; ++k) queue.Push(TEvent::Of(TEvent::TKind::Key));
+  EXPECT_FALSE(queue.Full());
+  queue.Push(TEvent::Of(TEvent::TKind::Key));
+  EXPECT_TRUE(queue.Full());
+  queue.Pop();
+  EXPECT_FALSE(queue.Full());
+  EXPECT_EQ(TEventQueue().Pop().Kind, TEvent::TKind::None) << "an empty queue gives no event";
 }
 
 TEST(Keys, CountWhenTheyTypeACharacter) {
@@ -134,9 +180,7 @@ TEST(Screen, PixelsPerInchAreTheSystemsBetween96And480) {
 // A window of fixed size larger than the screen could not be used: the form
 // is scaled up at most as far as its client area fits the work area.
 TEST(Screen, AFormIsScaledUpAtMostAsFarAsItFits) {
-  TForm form;
-  form.ClientWidth = 602;
-  form.ClientHeight = 401;
+  testsupport::TDesignedForm form;
   const struct {
     int wanted, areaWidth, areaHeight, used;
   } cases[] = {
@@ -158,22 +202,49 @@ TEST(Screen, AFormIsScaledUpAtMostAsFarAsItFits) {
   EXPECT_EQ(form.FittingPixelsPerInch(192, {0, 0, 1024, 768}), 163);
 }
 
-TEST(Screen, AWindowIsMovedJustEnoughToLieInTheArea) {
+TEST(Rect, KeptInsideIsMovedJustEnoughToLieInTheArea) {
   const TRect area{0, 30, 1280, 1024};
   const struct {
-    int x, y, w, h, wantX, wantY;
+    TRect rect, kept;
   } cases[] = {
-      {463, 183, 602, 401, 463, 183},   // fits
-      {1000, 700, 602, 401, 678, 623},  // beyond the right and bottom
-      {-50, 0, 602, 401, 0, 30},        // before the left, above the top (a panel)
-      {10, 10, 2000, 1100, 0, 30},      // larger than the area: its top left shows
+      {{463, 183, 1065, 584}, {463, 183, 1065, 584}},    // fits
+      {{1000, 700, 1602, 1101}, {678, 623, 1280, 1024}},  // beyond the right and bottom
+      {{-50, 0, 552, 401}, {0, 30, 602, 431}},            // before the left, above the top (a panel)
+      {{10, 10, 2010, 1110}, {0, 30, 2000, 1130}},        // larger than the area: its top left shows
+      {{0, 30, 1280, 994}, {0, 30, 1280, 994}},           // exactly as wide
   };
-  for (const auto& c : cases) {
-    int x = c.x, y = c.y;
-    KeepInside(x, y, c.w, c.h, area);
-    EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
-    EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
-  }
+  for (const auto& c : cases) EXPECT_EQ(c.rect.KeptInside(area), c.kept) << c.rect;
+}
+
+TEST(Rect, CentredOnPutsItsCentreOnTheOthers) {
+  const struct {
+    TRect rect, other, centred;
+  } cases[] = {
+      {{0, 0, 260, 116}, {463, 183, 1065, 584}, {634, 325, 894, 441}},  // a box over a form
+      {{0, 0, 261, 117}, {0, 0, 10, 10}, {-125, -53, 136, 64}},         // odd sizes round down
+      {{5, 5, 15, 15}, {0, 0, 10, 10}, {0, 0, 10, 10}},                 // the same size: on it
+      {{0, 0, 4, 4}, {}, {-2, -2, 2, 2}},                               // an empty one's corner
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.rect.CentredOn(c.other), c.centred) << c.rect << " on " << c.other;
+}
+
+// The top left and the size are scaled each, so a size never depends on
+// where the rectangle lies.
+TEST(Rect, ScaledScalesItsTopLeftAndItsSizeAsMulDivRounds) {
+  const struct {
+    TRect rect;
+    int numerator, denominator;
+    TRect scaled;
+  } cases[] = {
+      {{463, 183, 1065, 584}, 144, 96, {695, 275, 1598, 877}},  // 694.5, 274.5; 903 x 601.5
+      {{10, 7, 610, 407}, 97, 96, {10, 7, 616, 411}},
+      {{1, 1, 2, 2}, 3, 2, {2, 2, 4, 4}},                       // 1.5 each: the right edge is not 3
+      {{-3, -1, 1, 1}, 1, 2, {-2, -1, 0, 0}},                   // -1.5 and -0.5 away from zero
+      {{0, 0, 1920, 1080}, 2, 1, {0, 0, 3840, 2160}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.rect.Scaled(c.numerator, c.denominator), c.scaled)
+        << c.rect << " by " << c.numerator << "/" << c.denominator;
 }
 
 // The control shows the top left of a larger picture, and all of a smaller

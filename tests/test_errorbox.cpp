@@ -9,6 +9,7 @@
 #include "PngWriter.h"
 #include "TestSupport.h"
 #include "vcl/ErrorBox.h"
+#include "vcl/Screen.h"
 #include "vcl/Text.h"
 
 namespace {
@@ -42,28 +43,34 @@ TEST(ErrorBox, LooksAsItsPictureAtEveryPixel) {
   }
 }
 
-// The positions the end-to-end test reads off a screenshot, at 96 and at
-// 1.5 times them at 144.
+// The positions the end-to-end test reads off a screenshot: at 96 pixels
+// per inch as they are designed, at 144 1.5 times as far from the box's
+// edges or its middle.
 TEST(ErrorBox, ScalesEveryPartByThePixelsPerInch) {
-  TErrorBox small("I/O error 32.", 96), large("I/O error 32.", 144);
-  EXPECT_EQ(small.Width(), 260);
-  EXPECT_EQ(small.Height(), 116);
-  EXPECT_EQ(large.Width(), 390);
-  EXPECT_EQ(large.Height(), 174);
-  const TBitmap& s = small.Paint(false);
-  const int w = s.Width(), h = s.Height();
-  EXPECT_EQ(s.At(28, h / 2 - 30), Sign);
-  EXPECT_EQ(s.At(36, h / 2 - 22), clWhite);
-  EXPECT_EQ(s.At(w - 88, h - 22), ButtonFrame);
-  EXPECT_EQ(s.At(w - 70, h - 30), ButtonFace);
-  EXPECT_TRUE(small.OnButton(w - 88, h - 22));
-  EXPECT_FALSE(small.OnButton(w - 89, h - 22));
-  const TBitmap& l = large.Paint(true);
-  const int W = l.Width(), H = l.Height();
-  EXPECT_EQ(l.At(42, H / 2 - 45), Sign);
-  EXPECT_EQ(l.At(54, H / 2 - 33), clWhite);
-  EXPECT_EQ(l.At(W - 132, H - 33), ButtonFrame);
-  EXPECT_EQ(l.At(W - 105, H - 45), Held);
+  const struct {
+    int ppi;
+    bool pressed;
+    int width, height;
+    TColor face;
+  } cases[] = {
+      {96, false, 260, 116, ButtonFace},
+      {144, true, 390, 174, Held},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ppi);
+    TErrorBox box("I/O error 32.", c.ppi);
+    EXPECT_EQ(box.Width(), c.width);
+    EXPECT_EQ(box.Height(), c.height);
+    const TBitmap& picture = box.Paint(c.pressed);
+    const int w = picture.Width(), h = picture.Height();
+    const auto at = [&c](int designed) { return MulDiv(designed, c.ppi, DesignPixelsPerInch); };
+    EXPECT_EQ(picture.At(at(28), h / 2 - at(30)), Sign);
+    EXPECT_EQ(picture.At(at(36), h / 2 - at(22)), clWhite);
+    EXPECT_EQ(picture.At(w - at(88), h - at(22)), ButtonFrame);
+    EXPECT_EQ(picture.At(w - at(70), h - at(30)), c.face);
+    EXPECT_TRUE(box.OnButton(w - at(88), h - at(22)));
+    EXPECT_FALSE(box.OnButton(w - at(88) - 1, h - at(22)));
+  }
   // Text too: the same line is half as wide again.
   const int narrow = TTextFont(12).TextWidth("I/O error 32."), wide = TTextFont(18).TextWidth("I/O error 32.");
   EXPECT_NEAR(wide, narrow * 1.5, 2);

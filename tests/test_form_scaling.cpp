@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "DesignedForm.h"
 #include "TestSupport.h"
 #include "vcl/Forms.h"
 
 namespace {
 
 using namespace vcl;
+using testsupport::TDesignedForm;
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroAndFailsWithMinusOne) {
   const struct {
@@ -29,24 +31,6 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndFailsWithMinusOne) {
     EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
         << c.number << " * " << c.numerator << " / " << c.denominator;
 }
-
-// The viewer's form as its description sets it, with the image moved off the
-// corner so that its position is scaled too.
-class TDesignedForm : public TForm {
- public:
-  TDesignedForm() {
-    AddImage(Image1);
-    Left = 463;
-    Top = 183;
-    ClientWidth = 602;
-    ClientHeight = 401;
-    Image1.Left = 10;
-    Image1.Top = 7;
-    Image1.Width = 600;
-    Image1.Height = 400;
-  }
-  TImage Image1;
-};
 
 TEST(ScaleToScreen, ScalesEverySizeAndPositionByTheScreensPixelsPerInch) {
   const struct {

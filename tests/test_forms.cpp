@@ -148,7 +148,7 @@ TEST_F(DispatchTest, ReportsAnErrorOfAHandlerAndAbandonsTheHandler) {
     std::string errors;
     {
       testsupport::CapturedOutput captured;
-      EXPECT_NO_THROW(TestForm->Image1.Click());
+      EXPECT_NO_THROW(Application->Dispatch([] { TestForm->Image1.Click(); }));
       errors = captured.Errors();
     }
     EXPECT_FALSE(finished);

@@ -31,7 +31,7 @@ TEST(ViewerErrors, AFailedWriteIsShownAndTheSameDistanceIsDrawnNext) {
     });
     const TBitmap picture = *Form1->Image1.Picture();
     Captured([] { ClearImage(); });
-    EXPECT_EQ(Captured([] { Form1->Image1.Click(); }), report) << "distance " << d;
+    EXPECT_EQ(Captured([] { Application->Dispatch([] { Form1->Image1.Click(); }); }), report) << "distance " << d;
     EXPECT_TRUE(testsupport::SamePicture(*Form1->Image1.Picture(), picture)) << "distance " << d;
   };
   expectClickDraws(270);
@@ -40,7 +40,7 @@ TEST(ViewerErrors, AFailedWriteIsShownAndTheSameDistanceIsDrawnNext) {
   {
     testsupport::FailingOutput failing;
     testsupport::CapturedOutput captured(&failing);
-    Form1->Image1.Click();
+    Application->Dispatch([] { Form1->Image1.Click(); });
     errors = captured.Errors();
   }
   ASSERT_EQ(backend.ErrorBoxes.size(), 1u);

@@ -1,7 +1,7 @@
 // How the browser backend translates: a keydown's key and modifiers into the
 // character the form gets (through the shared key rule), a point in CSS
-// pixels into the picture's pixel under it, a mouse event's detail into a
-// press count, and a bitmap into the canvas's RGBA bytes.
+// pixels into the picture's pixel under it, a mouse event's detail and what
+// pressed into a press count, and a bitmap into the canvas's RGBA bytes.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -98,11 +98,28 @@ TEST(WebPointer, APointIsOverThePixelItsCssPositionCovers) {
   }
 }
 
-TEST(WebPointer, APressTheBrowserDoesNotCountIsASinglePress) {
-  EXPECT_EQ(PressCount(0), 1);
-  EXPECT_EQ(PressCount(1), 1);
-  EXPECT_EQ(PressCount(2), 2);
-  EXPECT_EQ(PressCount(3), 3);
+TEST(WebPointer, OnlyAMouseCountsQuickPresses) {
+  const struct {
+    int detail;
+    TPointer pointer;
+    int count;
+  } cases[] = {
+      // A press the browser does not count is a single one.
+      {0, TPointer::Mouse, 1},
+      {1, TPointer::Mouse, 1},
+      {2, TPointer::Mouse, 2},
+      {3, TPointer::Mouse, 3},
+      // Taps in quick succession are each a tap of their own.
+      {0, TPointer::Touch, 1},
+      {1, TPointer::Touch, 1},
+      {2, TPointer::Touch, 1},
+      {3, TPointer::Touch, 1},
+      {2, TPointer::Pen, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "detail " << c.detail << ", pointer " << static_cast<int>(c.pointer));
+    EXPECT_EQ(PressCount(c.detail, c.pointer), c.count);
+  }
 }
 
 TEST(WebCanvas, PixelsBecomeOpaqueRgbaBytesOfThePartShown) {

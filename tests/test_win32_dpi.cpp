@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DesignedForm.h"
 #include "vcl/Forms.h"
 #include "vcl/Win32Backend.h"
 
@@ -24,28 +25,16 @@ using namespace vcl;
 
 int Drawings = 0;
 
-// The viewer's form as its description sets it, drawing in its create event.
-class TDpiForm : public TForm {
+// The viewer's form, drawing in its create event.
+class TDpiForm : public testsupport::TDesignedForm {
  public:
   TDpiForm() {
-    AddImage(Image1);
-    Left = 100;
-    Top = 80;
-    ClientWidth = 602;
-    ClientHeight = 401;
-    BorderStyle = bsSingle;
-    BorderIcons = {biSystemMenu, biMinimize};
     Caption = "DPI change";
-    Image1.Left = 1;
-    Image1.Top = 1;
-    Image1.Width = 600;
-    Image1.Height = 400;
     OnCreate = [this](TObject*) {
       Image1.Canvas().FillRect({0, 0, Image1.Width, Image1.Height});
       ++Drawings;
     };
   }
-  TImage Image1;
 };
 
 TDpiForm* Form = nullptr;
@@ -119,7 +108,7 @@ TEST(Win32Backend, TakesTheSuggestedRectangleAndScalesTheFormAgainOnADpiChange) 
     EXPECT_EQ(s.clientHeight, vcl::MulDiv(401, s.ppi, 96));
     EXPECT_EQ(s.client.right, s.clientWidth);
     EXPECT_EQ(s.client.bottom, s.clientHeight);
-    EXPECT_EQ(s.imageLeft, vcl::MulDiv(1, s.ppi, 96));
+    EXPECT_EQ(s.imageLeft, vcl::MulDiv(10, s.ppi, 96));
     // The drawing is not made again: drawn once, its bitmap at the image's
     // new size (the drawing about its centre).
     EXPECT_EQ(s.bitmapWidth, vcl::MulDiv(600, s.ppi, 96));

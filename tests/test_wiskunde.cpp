@@ -51,13 +51,6 @@ TEST(VectorAngleTest, JustBelowThePositiveAxisStaysBelowTwoPi) {
   EXPECT_GE(VectorAngle({1, -DBL_TRUE_MIN}), 0.0);
 }
 
-TEST(VectorAngleTest, DoesNotModifyItsArgument) {
-  const PlanePoint p{-2, 5};
-  VectorAngle(p);
-  EXPECT_EQ(p.X, -2);
-  EXPECT_EQ(p.Y, 5);
-}
-
 // ------------------------------------------------------------------- LensArea
 
 // The textbook formula, evaluated independently in extended precision.

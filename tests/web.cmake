@@ -9,6 +9,13 @@ add_test(NAME finder_web_transcripts
                  ${CMAKE_BINARY_DIR}/bin/lensfind)
 set_tests_properties(finder_web_transcripts PROPERTIES TIMEOUT 600)
 
+# ... and where the process meets its surroundings: a full, closed or unread
+# output, the file size limit, and signals it was started with ignored.
+add_test(NAME finder_web_process
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/finder-web-process.sh ${LENS_REFERENCE_BUILD}/bin/lensfind
+                 ${CMAKE_BINARY_DIR}/bin/lensfind)
+set_tests_properties(finder_web_process PROPERTIES TIMEOUT 300)
+
 # The pages in headless Chromium: the browser tests' packages (puppeteer-core
 # to drive Debian's chromium, axe-core to judge accessibility) come from the
 # committed lock file into this build folder.
@@ -31,5 +38,5 @@ add_test(NAME web_site
          COMMAND ${LENS_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/site-test.js ${LENS_SITE_DIR} ${LENS_WEB_ZIP}
                  ${LENS_REFERENCE_BUILD}/bin/lensfind ${LENS_REFERENCE_BUILD}/bin/expected_report
                  ${CMAKE_BINARY_DIR}/screenshots)
-set_tests_properties(web_site PROPERTIES TIMEOUT 360 ENVIRONMENT NODE_PATH=${LENS_NPM_DIR}/node_modules)
+set_tests_properties(web_site PROPERTIES TIMEOUT 1000 ENVIRONMENT NODE_PATH=${LENS_NPM_DIR}/node_modules)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)

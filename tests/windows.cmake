@@ -37,19 +37,31 @@ add_test(NAME windows_resources
                  ${CMAKE_SOURCE_DIR}/dist/lensview.svg ${PROJECT_VERSION} ${LENS_WINDOWS_BUILT})
 set_tests_properties(windows_resources PROPERTIES TIMEOUT 60)
 
+# The X server tests' prefix, booted once before them, with the time a first
+# boot takes on a loaded machine. Booted by the first test instead, within
+# the 20 s that test gives a window to appear, the boot was cut short there
+# and left the prefix without its system colours for every test after it.
+# It passes once the button-face colour, which windows.sh reads, is there,
+# and ends the prefix's server: a wine desktop keeps the display it began on.
+add_test(NAME wine_x11_boot
+         COMMAND env -u LENS_WINE_TIMEOUT -u DISPLAY LENS_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine-x11
+                 bash -c "\"$1\" reg query 'HKCU\\Control Panel\\Colors' /v ButtonFace; status=$?; \"$1\" --stop; exit $status"
+                 boot ${LENS_WINE_RUN})
+set_tests_properties(wine_x11_boot PROPERTIES TIMEOUT 600 FIXTURES_SETUP wine-x11 RESOURCE_LOCK wine-x11)
+
 # lensfind.exe on a real console: Ctrl+Z then Enter ends the input. It
 # shares the X server tests' prefix, whose server each of them ends.
 add_test(NAME finder_windows_console
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/console-windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
                  $<TARGET_FILE:lensfind>)
-set_tests_properties(finder_windows_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11)
+set_tests_properties(finder_windows_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11 FIXTURES_REQUIRED wine-x11)
 
 # lensfind.exe in a console of its own waits for Enter after its result; in
 # a console shared with cmd it does not.
 add_test(NAME finder_windows_own_console
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/own-console-windows.sh ${LENS_WINE_RUN}
                  ${CMAKE_BINARY_DIR}/wine-x11 $<TARGET_FILE:lensfind>)
-set_tests_properties(finder_windows_own_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11)
+set_tests_properties(finder_windows_own_console PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine-x11 FIXTURES_REQUIRED wine-x11)
 
 # The viewer in a real window under wine on its own virtual X server, driven
 # by the same script as the Linux viewer.
@@ -66,7 +78,7 @@ if(LENS_BUILD_VIEWER)
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/console.sh $<TARGET_FILE:lensview>)
   # They use the prefix's one wine server, which each ends.
   set_tests_properties(viewer_windows_e2e viewer_windows_stress viewer_windows_console PROPERTIES TIMEOUT 300
-                       RESOURCE_LOCK wine-x11)
+                       RESOURCE_LOCK wine-x11 FIXTURES_REQUIRED wine-x11)
   # At 144 pixels per inch, in a prefix of its own: the setting is kept in
   # the prefix's registry and would reach the tests above.
   add_test(NAME viewer_windows_dpi
@@ -84,7 +96,7 @@ if(LENS_BUILD_VIEWER)
   add_test(NAME viewer_windows_dpi_change
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows.sh ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11
                    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/x11-windows.sh $<TARGET_FILE:test_win32_dpi>)
-  set_tests_properties(viewer_windows_dpi_change PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine-x11)
+  set_tests_properties(viewer_windows_dpi_change PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine-x11 FIXTURES_REQUIRED wine-x11)
   # Below 96 pixels per inch the form keeps its designed size, as on Linux:
   # the window, the picture and the reports of 96.
   add_test(NAME viewer_windows_72dpi
@@ -106,7 +118,7 @@ if(LENS_INSTALLER)
                    ${LENS_WINE_RUN} ${CMAKE_BINARY_DIR}/wine-x11 ${PROJECT_VERSION}
                    ${CMAKE_SOURCE_DIR}/dist/lensview.svg)
   # It runs the viewer in the X server tests' prefix.
-  set_tests_properties(windows_installer PROPERTIES TIMEOUT 240 RESOURCE_LOCK wine-x11)
+  set_tests_properties(windows_installer PROPERTIES TIMEOUT 240 RESOURCE_LOCK wine-x11 FIXTURES_REQUIRED wine-x11)
 endif()
 
 # Every run under wine in the tests is time-limited (the GoogleTest ones get

@@ -1,5 +1,7 @@
 // Every page of the site. Served over http(s), the site is an installable
-// app (its manifest) and, once visited, works offline too (sw.js keeps it).
+// app (its manifest) and, once visited, works offline too (sw.js keeps it);
+// a rebuilt site reaches a returning visitor at the next visit or the one
+// after.
 // Opened from a file there is neither: a page may not read the manifest
 // beside it, and no worker runs there.
 'use strict';
@@ -11,7 +13,10 @@ if (/^https?:$/.test(location.protocol)) {
   document.head.append(manifest);
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch(() => {
+      // The worker's script, too, comes from the server every time it is
+      // checked (at every visit), whatever dates the host sends: a new one
+      // is a new site, which its worker then fetches whole.
+      navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch(() => {
         // Without the worker the site still works while online.
       });
     });

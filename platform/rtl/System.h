@@ -1,7 +1,8 @@
 // What each operating system provides to the runtime: one source file per
-// system implements these (posix/System.cpp, win32/System.cpp), and the
-// portable runtime (console text, error lines, number fields) is built on
-// them. Nothing outside platform/rtl includes this header.
+// system implements these (posix/System.cpp, win32/System.cpp,
+// web/System.cpp), and the portable runtime (console text, error lines,
+// number fields) is built on them. Nothing outside platform/rtl includes
+// this header.
 #pragma once
 
 #include <cstddef>

@@ -12,11 +12,6 @@ namespace vcl {
 
 namespace {
 
-// What is looked at ahead of the input being handled, at most: enough to
-// see a close behind any burst a person can type or click, little enough to
-// stay small when a program floods the window with input.
-constexpr std::size_t LookAhead = 4096;
-
 std::string ExecutablePath() {
   const std::string path = rtl::ExecutablePath();
   return path.empty() ? std::string("application") : path;
@@ -47,7 +42,7 @@ void TApplication::Initialize(std::unique_ptr<TBackend> backend, std::unique_ptr
   FConsole->OnWritable([backend = FBackend.get()] { backend->Wake(); });
   FOutput.rdbuf(FConsole.get());
   rtl::SetOutput(&FOutput);
-  if (!FBackend->Open()) std::exit(EXIT_FAILURE);
+  if (!FBackend->Open(FEvents)) std::exit(EXIT_FAILURE);
 }
 
 TBackend& TApplication::Backend() {
@@ -66,7 +61,7 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
   FForms.push_back(std::move(form));
   if (!FMainForm) FMainForm = created;
   created->ScaleToScreen(created->FittingPixelsPerInch(ScreenPixelsPerInch(), Backend().WorkArea(*created)));
-  created->DoCreate();
+  Dispatch([created] { created->DoCreate(); });
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler) {
@@ -86,16 +81,22 @@ void TApplication::ShowException(const std::string& message) {
   if (text.empty() || text.back() != '.') text += '.';
   rtl::ErrorLn(text);
   const int pixelsPerInch = FMainForm != nullptr ? FMainForm->PixelsPerInch : ScreenPixelsPerInch();
+  // The box is modal: what the user had given the form and still waits, or
+  // gives it meanwhile, does not count.
+  FClicks.Cancel();
+  FEvents.RefuseInput();
   Backend().ShowErrorBox(Title, text, pixelsPerInch);
-  // The box was modal: what the user gave the form meanwhile, or had given
-  // it before and was still waiting, does not count.
-  DiscardInput();
+  // What came while the box was up enters now, and its input is dropped.
+  Backend().WaitEvent(0);
+  FEvents.TakeInput();
 }
 
 void TApplication::Run() {
   if (FMainForm == nullptr) return;
   TForm& form = *FMainForm;
-  if (!Backend().Show(form)) {
+  // The window lies where the form says, moved just enough to lie on the
+  // screen.
+  if (!Backend().Show(form, form.WindowRect().KeptInside(Backend().WorkArea(form)))) {
     // The backend has said why on standard error; a user or a script then
     // sees the failure in the exit code too.
     FExitCode = EXIT_FAILURE;
@@ -139,30 +140,13 @@ void TApplication::DrainConsole() {
   }
 }
 
-void TApplication::Collect() {
-  while (FEvents.size() < LookAhead) {
-    TEvent event = Backend().WaitEvent(0);
-    if (event.Kind == TEvent::TKind::None) return;
-    if (event.Kind == TEvent::TKind::Close || event.Kind == TEvent::TKind::Lost) {
-      // A close overtakes the input before it, however much there is.
-      std::erase_if(FEvents, [](const TEvent& waiting) { return waiting.IsInput(); });
-      FClicks.Cancel();
-    }
-    FEvents.push_back(std::move(event));
-  }
-}
-
 TEvent TApplication::NextEvent() {
-  Collect();
-  if (FEvents.empty()) {
-    // While reports wait for a console that cannot say when it takes more,
-    // the wait is short, so they are tried again soon.
-    const int timeout = FConsole->Pending() ? FConsole->RetryTime() : -1;
-    return Backend().WaitEvent(timeout);
-  }
-  TEvent event = std::move(FEvents.front());
-  FEvents.pop_front();
-  return event;
+  // While events wait, only what has arrived meanwhile is taken. While
+  // reports wait for a console that cannot say when it takes more, the wait
+  // is short, so they are tried again soon.
+  const int timeout = !FEvents.Empty() ? 0 : FConsole->Pending() ? FConsole->RetryTime() : -1;
+  Backend().WaitEvent(timeout);
+  return FEvents.Pop();
 }
 
 void TApplication::Handle(const TEvent& event) {
@@ -180,14 +164,15 @@ void TApplication::Handle(const TEvent& event) {
         FClicks.Cancel();
       break;
     case TEvent::TKind::Release:
-      if (TImage* clicked = FClicks.Release(event.X, event.Y); clicked != nullptr) clicked->Click();
+      if (TImage* clicked = FClicks.Release(event.X, event.Y); clicked != nullptr)
+        Dispatch([clicked] { clicked->Click(); });
       break;
     case TEvent::TKind::CancelPress:
       FClicks.Cancel();
       break;
     case TEvent::TKind::Key:
       if (takesInput)
-        if (const char key = KeyCharacter(event.Stroke); key != 0) form.KeyPress(key);
+        if (const char key = KeyCharacter(event.Stroke); key != 0) Dispatch([&form, key] { form.KeyPress(key); });
       break;
     case TEvent::TKind::Close:
       Close();
@@ -211,18 +196,8 @@ void TApplication::Handle(const TEvent& event) {
 void TApplication::Close() {
   FClosing = true;
   FClicks.Cancel();
-  FEvents.clear();
+  FEvents.Clear();
   if (FShown) Backend().Hide(*FMainForm);
-}
-
-void TApplication::DiscardInput() {
-  FClicks.Cancel();
-  std::erase_if(FEvents, [](const TEvent& waiting) { return waiting.IsInput(); });
-  while (FEvents.size() < LookAhead) {
-    TEvent event = Backend().WaitEvent(0);
-    if (event.Kind == TEvent::TKind::None) return;
-    if (!event.IsInput()) FEvents.push_back(std::move(event));
-  }
 }
 
 }  // namespace vcl

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
-#include <iostream>
-
-#include "rtl/Errors.h"
-#include "rtl/Program.h"
-#include "vcl/Backend.h"
 
 namespace vcl {
 
@@ -22,19 +14,6 @@ std::string TitleFromPath(const std::string& path) {
     name[k] = static_cast<char>(k == 0 ? std::toupper(c) : std::tolower(c));
   }
   return name;
-}
-
-int MulDiv(int number, int numerator, int denominator) {
-  if (denominator == 0) return -1;
-  std::int64_t product = std::int64_t{number} * numerator, divisor = denominator;
-  if (divisor < 0) {
-    product = -product;
-    divisor = -divisor;
-  }
-  // Adding half the divisor before the division rounds halves away from zero.
-  const std::int64_t half = divisor / 2;
-  const std::int64_t quotient = product >= 0 ? (product + half) / divisor : -((-product + half) / divisor);
-  return quotient < INT_MIN || quotient > INT_MAX ? -1 : static_cast<int>(quotient);
 }
 
 // ------------------------------------------------------------------- TImage
@@ -54,7 +33,7 @@ TRect TImage::VisiblePart() const {
 }
 
 void TImage::Click() {
-  if (OnClick) Application->Dispatch([this] { OnClick(this); });
+  if (OnClick) OnClick(this);
 }
 
 void TImage::Rescale(const TRect& bounds) {
@@ -84,45 +63,36 @@ TImage* TForm::ImageAt(int x, int y) const {
 }
 
 void TForm::KeyPress(char key) {
-  if (OnKeyPress)
-    Application->Dispatch([this, key] {
-      char k = key;
-      OnKeyPress(this, k);
-    });
+  // The handler may change its key; the form has no use for it.
+  if (OnKeyPress) OnKeyPress(this, key);
 }
 
 void TForm::ScaleToScreen(int screenPixelsPerInch) {
   if (screenPixelsPerInch <= 0 || PixelsPerInch <= 0 || screenPixelsPerInch == PixelsPerInch) return;
   if (!FDesign) {
-    FDesign = TDesign{PixelsPerInch, Left, Top, ClientWidth, ClientHeight, {}};
-    for (const TImage* image : FImages)
-      FDesign->Images.push_back({image->Left, image->Top, image->Width, image->Height});
+    FDesign = TDesign{PixelsPerInch, WindowRect(), {}};
+    for (const TImage* image : FImages) FDesign->Images.push_back(image->BoundsRect());
   }
   const TDesign& design = *FDesign;
-  const auto scaled = [&](int value) { return MulDiv(value, screenPixelsPerInch, design.PixelsPerInch); };
-  Left = scaled(design.Left);
-  Top = scaled(design.Top);
-  ClientWidth = scaled(design.ClientWidth);
-  ClientHeight = scaled(design.ClientHeight);
+  const TRect window = design.Window.Scaled(screenPixelsPerInch, design.PixelsPerInch);
+  Left = window.Left;
+  Top = window.Top;
+  ClientWidth = window.Width();
+  ClientHeight = window.Height();
   // Images are registered by the form's constructor, before any scaling.
-  for (std::size_t k = 0; k < FImages.size() && k < design.Images.size(); ++k) {
-    const TImageDesign& image = design.Images[k];
-    const int left = scaled(image.Left), top = scaled(image.Top);
-    FImages[k]->Rescale({left, top, left + scaled(image.Width), top + scaled(image.Height)});
-  }
+  for (std::size_t k = 0; k < FImages.size() && k < design.Images.size(); ++k)
+    FImages[k]->Rescale(design.Images[k].Scaled(screenPixelsPerInch, design.PixelsPerInch));
   PixelsPerInch = screenPixelsPerInch;
 }
 
 int TForm::FittingPixelsPerInch(int wanted, const TRect& area) const {
   const int ppi = FDesign ? FDesign->PixelsPerInch : PixelsPerInch;
-  const int width = FDesign ? FDesign->ClientWidth : ClientWidth;
-  const int height = FDesign ? FDesign->ClientHeight : ClientHeight;
-  return vcl::FittingPixelsPerInch(
-      wanted, [&](int at) { return TRect{0, 0, MulDiv(width, at, ppi), MulDiv(height, at, ppi)}; }, area);
+  const TRect client = (FDesign ? FDesign->Window : WindowRect()).MovedTo(0, 0);
+  return vcl::FittingPixelsPerInch(wanted, [&](int at) { return client.Scaled(at, ppi); }, area);
 }
 
 void TForm::DoCreate() {
-  if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
+  if (OnCreate) OnCreate(this);
 }
 
 }  // namespace vcl

@@ -3,12 +3,12 @@
 // These classes hold the state a form description sets, run the event loop
 // and dispatch events to the program's handlers. They never talk to a window
 // system: a backend (Backend.h) shows the form, reports the user's input and
-// shows error boxes. Every handler runs through TApplication::Dispatch,
-// which runs it with floating-point faults unmasked and reports any runtime
-// error it raises instead of letting it escape into the event loop.
+// shows error boxes. The application runs every handler through
+// TApplication::Dispatch, which runs it with floating-point faults unmasked
+// and reports any runtime error it raises instead of letting it escape into
+// the event loop; the controls themselves only run their handlers.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -19,6 +19,7 @@
 
 #include "rtl/ConsoleQueue.h"
 #include "vcl/Backend.h"
+#include "vcl/Events.h"
 #include "vcl/Graphics.h"
 #include "vcl/Input.h"
 #include "vcl/Screen.h"
@@ -60,7 +61,7 @@ class TImage : public TObject {
   // before the canvas was first used.
   TRect VisiblePart() const;
 
-  // A completed left click over the image: runs OnClick.
+  // A completed left click over the image: runs OnClick, if set.
   void Click();
 
   // Takes the bounds a rescaled form gives it. A bitmap already drawn on
@@ -96,15 +97,19 @@ class TForm : public TObject {
   // The topmost image at a client point (later images lie above earlier
   // ones), or null.
   TImage* ImageAt(int x, int y) const;
+  // Where the form asks its window to lie: its top left (the frame's, where
+  // the system draws one) at (Left, Top), the client area's size.
+  TRect WindowRect() const { return {Left, Top, Left + ClientWidth, Top + ClientHeight}; }
 
-  // A character that the window received: runs OnKeyPress.
+  // A character that the window received: runs OnKeyPress, if set.
   void KeyPress(char key);
-  // Fires OnCreate; TApplication::CreateForm calls it once the form and its
-  // global reference exist.
+  // Runs OnCreate, if set; TApplication::CreateForm dispatches it once the
+  // form and its global reference exist.
   void DoCreate();
   // Scales every size and position of the form and of its images from their
-  // designed values by screenPixelsPerInch / the designed PixelsPerInch,
-  // rounded as MulDiv rounds, and makes PixelsPerInch the screen's. The
+  // designed values by screenPixelsPerInch / the designed PixelsPerInch
+  // (TRect::Scaled: rounded as MulDiv rounds), and makes PixelsPerInch the
+  // screen's. The
   // designed values are those the form has at its first scaling; every later
   // one (a window moved to a monitor of another DPI) starts from them again,
   // so roundings never add up and a form back at a DPI has exactly the sizes
@@ -124,12 +129,11 @@ class TForm : public TObject {
   std::vector<TImage*> FImages;
 
   // ---- Rescaling: what ScaleToScreen scales from.
-  struct TImageDesign {
-    int Left, Top, Width, Height;
-  };
   struct TDesign {
-    int PixelsPerInch, Left, Top, ClientWidth, ClientHeight;
-    std::vector<TImageDesign> Images;
+    int PixelsPerInch;
+    // The form's WindowRect and its images' BoundsRect.
+    TRect Window;
+    std::vector<TRect> Images;
   };
   // Empty until the first scaling.
   std::optional<TDesign> FDesign;
@@ -192,7 +196,6 @@ class TApplication : public TObject {
   // added when missing) and on standard error.
   void ShowException(const std::string& message);
 
-  TForm* MainForm() const { return FMainForm; }
   // What the program's main returns once Run is done: 0, 1 when no window
   // could be shown or the display went away, or the error number of the
   // last report the console could not take.
@@ -206,14 +209,11 @@ class TApplication : public TObject {
   // Writes what the console takes now; a failure is shown as an error.
   void DrainConsole();
   // The next event to handle: what waits first, after a look at what has
-  // arrived meanwhile, so that a close overtakes the input before it.
+  // arrived meanwhile, so that a close overtakes the input before it. A
+  // None event when nothing came in time.
   TEvent NextEvent();
-  // Takes what the backend has now into FEvents, at most a bounded number.
-  void Collect();
   void Handle(const TEvent& event);
   void Close();
-  // Drops every input event that waits.
-  void DiscardInput();
 
   std::unique_ptr<TBackend> FBackend;
   std::unique_ptr<rtl::TConsoleQueue> FConsole;
@@ -221,7 +221,8 @@ class TApplication : public TObject {
   // The application owns every form it created until the program ends.
   std::vector<std::unique_ptr<TForm>> FForms;
   TForm* FMainForm = nullptr;
-  std::deque<TEvent> FEvents;
+  // What the backend reported and the loop has not handled yet.
+  TEventQueue FEvents;
   TClickTracker FClicks;
   bool FShown = false, FClosing = false, FPresentDue = false;
   int FExitCode = 0;
@@ -232,10 +233,6 @@ class TApplication : public TObject {
 // The program's application object. Tests point it at an application of
 // their own for a fresh start.
 extern TApplication* Application;
-
-// number * numerator / denominator in 64 bits, rounded half away from zero;
-// -1 when the denominator is 0 or the result does not fit 32 bits.
-int MulDiv(int number, int numerator, int denominator);
 
 // Makes the application title from a program path ("/x/lensview.exe" gives
 // "Lensview").

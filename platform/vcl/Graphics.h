@@ -6,9 +6,11 @@
 // runs without a display, and the unit tests draw with it directly.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "vcl/Rect.h"
 
 namespace vcl {
 
@@ -45,24 +47,6 @@ constexpr std::uint32_t ColorToRgb(TColor color) {
   return std::uint32_t{RedOf(color)} << 16 | std::uint32_t{GreenOf(color)} << 8 | BlueOf(color);
 }
 constexpr TColor RgbToColor(std::uint32_t rgb) { return MakeColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
-// The pixels Left <= x < Right, Top <= y < Bottom; empty when either range is.
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
-  // The pixels both rectangles hold; empty when they share none.
-  TRect Intersect(const TRect& other) const {
-    return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right),
-            std::min(Bottom, other.Bottom)};
-  }
-  bool Intersects(const TRect& other) const { return !Intersect(other).IsEmpty(); }
-  // The same size with its top left at (x, y).
-  TRect MovedTo(int x, int y) const { return {x, y, x + Width(), y + Height()}; }
-};
 
 // A plain width × height array of colours, row by row from the top left.
 class TBitmap {

@@ -1,12 +1,14 @@
 // A backend without a window, and a console without a terminal, for tests.
 //
-// What the backend does: hands the application the events a test scripted,
-// in order; counts presentations; records the error boxes it was asked to
-// show and whether the form was shown and hidden; answers the screen's
-// pixels per inch that a test sets. Time passes only as far as the test
-// says: once the script has run out, a wait with a time limit finds nothing
-// at once, and a wait without one ends the script as the user would, with a
-// close.
+// What the backend does: pushes the events a test scripted into the
+// application's queue, in order; counts presentations; records the error
+// boxes it was asked to show, whether the form was shown, where, and
+// whether it was hidden; answers the screen's pixels per inch and the work
+// area that a test sets. Time passes only as far as the test says: a None
+// event in the script is a moment of quiet, which ends what has arrived so
+// far; once the script has run out, a wait with a time limit finds nothing
+// at once, and a wait without one ends the script as the user would, with
+// a close.
 // What it does not do: open a display, show anything, wait for real time.
 //
 // The console keeps what it takes, and takes it as a test says: all at
@@ -37,11 +39,15 @@ class THeadlessBackend : public TBackend {
     int PixelsPerInch;
   };
 
-  bool Open() override { return true; }
+  bool Open(TEventQueue& events) override {
+    FQueue = &events;
+    return true;
+  }
   double ScreenPixelsPerInch() override { return PixelsPerInch; }
   TRect WorkArea(const TForm&) override { return Area; }
-  bool Show(TForm&) override {
+  bool Show(TForm&, const TRect& place) override {
     Shown = true;
+    Place = place;
     return Shows;
   }
   void Hide(TForm&) override { Hidden = true; }
@@ -51,18 +57,20 @@ class THeadlessBackend : public TBackend {
     if (WhileBoxIsUp) WhileBoxIsUp();
     return true;
   }
-  TEvent WaitEvent(int timeout) override {
-    ++Waits;
+  void WaitEvent(int timeout) override {
     if (Events.empty() && timeout != 0 && WhileWaiting) WhileWaiting();
-    if (!Events.empty()) {
+    if (Events.empty() && timeout < 0) {
+      ++ClosedByScriptEnd;
+      FQueue->Push(TEvent::Of(TEvent::TKind::Close));
+      return;
+    }
+    while (!Events.empty() && !FQueue->Full()) {
       TEvent event = std::move(Events.front());
       Events.pop_front();
       if (AfterEvent) AfterEvent(event);
-      return event;
+      if (event.Kind == TEvent::TKind::None) return;
+      FQueue->Push(std::move(event));
     }
-    if (timeout >= 0) return {};
-    ++ClosedByScriptEnd;
-    return TEvent::Of(TEvent::TKind::Close);
   }
   void Wake() override { ++Wakes; }
 
@@ -77,12 +85,13 @@ class THeadlessBackend : public TBackend {
   // Called when a wait that may take time finds nothing: time passes, and
   // the test may script what happens meanwhile.
   std::function<void()> WhileWaiting;
-  // Called with each event as it is handed out.
+  // Called with each event as it arrives.
   std::function<void(const TEvent&)> AfterEvent;
 
   // What the test reads.
   bool Shown = false, Hidden = false;
-  int Presented = 0, Waits = 0, Wakes = 0, ClosedByScriptEnd = 0;
+  TRect Place;
+  int Presented = 0, Wakes = 0, ClosedByScriptEnd = 0;
   std::vector<TErrorBox> ErrorBoxes;
 
   // Scripting helpers.
@@ -96,6 +105,9 @@ class THeadlessBackend : public TBackend {
     Events.push_back(TEvent::KeyOf(std::move(stroke)));
   }
   void Add(TEvent::TKind kind, int x = 0, int y = 0, int count = 0) { Events.push_back(TEvent::Of(kind, x, y, count)); }
+
+ private:
+  TEventQueue* FQueue = nullptr;
 };
 
 class THeadlessConsole : public rtl::TConsoleSink {

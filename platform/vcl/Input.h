@@ -21,8 +21,6 @@ class TClickTracker {
   TImage* Release(int x, int y);
   // Forgets a press that can no longer become a click.
   void Cancel() { FPressed = nullptr; }
-  // Whether a press waits for its release.
-  bool Pressed() const { return FPressed != nullptr; }
 
  private:
   TImage* FPressed = nullptr;

@@ -19,9 +19,4 @@ int FittingPixelsPerInch(int wanted, const std::function<TRect(int)>& sizeAt, co
   return DesignPixelsPerInch;
 }
 
-void KeepInside(int& x, int& y, int width, int height, const TRect& area) {
-  x = std::max(area.Left, std::min(x, area.Right - width));
-  y = std::max(area.Top, std::min(y, area.Bottom - height));
-}
-
 }  // namespace vcl

@@ -1,5 +1,6 @@
 // The screen rules every backend follows: the pixels per inch a form is
-// scaled to, and where a window of fixed size may lie.
+// scaled to, as far as it fits. Where a window of fixed size may lie is
+// TRect::KeptInside (Rect.h).
 #pragma once
 
 #include <functional>
@@ -24,11 +25,5 @@ int ScreenPixelsPerInchFrom(double reported);
 // it is scaled up at most as far as it fits. The designed pixels per inch
 // when nothing larger fits (or `wanted` is not larger).
 int FittingPixelsPerInch(int wanted, const std::function<TRect(int)>& sizeAt, const TRect& area);
-
-// The position nearest to (x, y) at which a window of `width` × `height`
-// lies wholly in `area` (Right and Bottom exclusive); its left and top edges
-// win where it is larger than the area. Otherwise part of a window of fixed
-// size could not be reached.
-void KeepInside(int& x, int& y, int width, int height, const TRect& area);
 
 }  // namespace vcl

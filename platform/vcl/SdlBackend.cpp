@@ -1,7 +1,6 @@
 // SDL2 backend of the component-library stand-in; with the files in sdl/,
 // the only code that includes SDL. What it does and does not do: SdlBackend.h.
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,14 +32,14 @@ using rtl::TMaskedFaults;
 
 class TSdlBackend final : public TBackend, sdl::TModalHost {
  public:
-  bool Open() override;
+  bool Open(TEventQueue& events) override;
   double ScreenPixelsPerInch() override;
   TRect WorkArea(const TForm& form) override;
-  bool Show(TForm& form) override;
+  bool Show(TForm& form, const TRect& place) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) override;
-  TEvent WaitEvent(int timeout) override;
+  void WaitEvent(int timeout) override;
   void Wake() override { FSource.Wake(); }
 
  private:
@@ -53,13 +52,13 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   // were last scaled for, which the window may have left a moment ago.
   int ScaleOf(int pixelsPerInch) const { return FWayland ? std::max(1, pixelsPerInch / DesignPixelsPerInch) : 1; }
   // The next SDL event, as FSource.Next; a display that went away is
-  // reported (a Lost event in FEvents).
+  // reported (a Lost event).
   bool NextEvent(SDL_Event& event, int timeout, bool wakeable);
   // True, with the Lost event reported, when the display is gone.
   bool LostDisplay();
   // Turns one SDL event into what the application is told, if anything.
   void Translate(const SDL_Event& event);
-  void Report(TEvent event) { FEvents.push_back(std::move(event)); }
+  void Report(TEvent event) { FEvents->Push(std::move(event)); }
   void ReportButton(TEvent::TKind kind, const SDL_MouseButtonEvent& button);
   void CloseAsked();
   // The output's scale, as the form's window now shows on it: a Rescale
@@ -82,8 +81,8 @@ class TSdlBackend final : public TBackend, sdl::TModalHost {
   TForm* FForm = nullptr;
   bool FCloseAsked = false;
   sdl::TKeyTranslator FKeys;
-  // What translation made and the application has not taken yet.
-  std::deque<TEvent> FEvents;
+  // The application's queue, which takes what translation makes.
+  TEventQueue* FEvents = nullptr;
 };
 
 bool TSdlBackend::Fail(const char* what) {
@@ -91,8 +90,9 @@ bool TSdlBackend::Fail(const char* what) {
   return false;
 }
 
-bool TSdlBackend::Open() {
+bool TSdlBackend::Open(TEventQueue& events) {
   TMaskedFaults masked;
+  FEvents = &events;
   return InitVideo() || Fail("cannot open a window");
 }
 
@@ -106,7 +106,7 @@ bool TSdlBackend::InitVideo() {
   return true;
 }
 
-bool TSdlBackend::Show(TForm& form) {
+bool TSdlBackend::Show(TForm& form, const TRect& place) {
   TMaskedFaults masked;
   if (!InitVideo()) return Fail("cannot open a window");
   // SDL would wait for ever for the first configure of a window on a
@@ -118,7 +118,7 @@ bool TSdlBackend::Show(TForm& form) {
 
   // On a scaled output the form's pixels are the buffer's, and the window's
   // size is in logical pixels.
-  FWindow = sdl::CreateFormWindow(form, ScaleOf(form.PixelsPerInch));
+  FWindow = sdl::CreateFormWindow(form, place, ScaleOf(form.PixelsPerInch));
   if (FWindow == nullptr || !FShown.Attach(FWindow)) {
     // Neither the window surface nor a renderer: SDL's last reason names its
     // renderers, the user knows the display's colours.
@@ -150,18 +150,15 @@ void TSdlBackend::Hide(TForm&) {
   FForm = nullptr;
 }
 
-TEvent TSdlBackend::WaitEvent(int timeout) {
+void TSdlBackend::WaitEvent(int timeout) {
   TMaskedFaults masked;
   const Uint32 start = SDL_GetTicks();
-  while (FEvents.empty()) {
+  // Once the queue holds an event only what SDL has already is taken.
+  while (!FEvents->Full()) {
     SDL_Event event;
-    if (!NextEvent(event, sdl::Remaining(timeout, start), true)) break;
+    if (!NextEvent(event, FEvents->Empty() ? sdl::Remaining(timeout, start) : 0, true)) return;
     Translate(event);
   }
-  if (FEvents.empty()) return {};
-  TEvent event = std::move(FEvents.front());
-  FEvents.pop_front();
-  return event;
 }
 
 bool TSdlBackend::NextEvent(SDL_Event& event, int timeout, bool wakeable) {

@@ -6,8 +6,8 @@
 //    reached) X11, or only the driver SDL_VIDEODRIVER names
 //    (sdl/Video.h). Without one it says why and nothing else; an X
 //    server's refusal is given with its reason (sdl/X11.cpp).
-//  - Shows the main form in one window of fixed client size, kept inside the
-//    screen's usable area (the shared rule of Screen.h). Bitmaps reach the
+//  - Shows the main form in one window of fixed client size, where the
+//    application placed it inside the display's usable area. Bitmaps reach the
 //    screen through the window surface where the video driver has one (X11, no
 //    GPU) and a renderer's streaming texture where not (Wayland, 30-bit X
 //    visuals); where neither works the message names the X visual. It

@@ -23,48 +23,56 @@ using web::TPageEvent;
 
 class TWebBackend final : public TBackend {
  public:
-  bool Open() override;
+  bool Open(TEventQueue& events) override;
   double ScreenPixelsPerInch() override { return DesignPixelsPerInch * lens_page_pixel_ratio(); }
-  TRect WorkArea(const TForm&) override { return {0, 0, 1 << 20, 1 << 20}; }
-  bool Show(TForm& form) override;
+  TRect WorkArea(const TForm&) override;
+  bool Show(TForm& form, const TRect& place) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text, int) override {
     return lens_page_error_box(caption.c_str(), text.c_str()) != 0;
   }
-  TEvent WaitEvent(int timeout) override;
+  void WaitEvent(int timeout) override;
   void Wake() override { lens_page_wake(); }
 
  private:
   // The image the canvas shows: the form's first.
   const TImage* Shown() const;
+  // Pushes the page's events that wait, until the queue is full; false
+  // when there were none.
+  bool TakeEvents();
   TEvent Translate(const TPageEvent& event) const;
 
+  TEventQueue* FEvents = nullptr;
   TForm* FForm = nullptr;
   // What the canvas shows, in the form's pixels.
   TRect FPart;
   std::vector<std::uint8_t> FRgba;
 };
 
-bool TWebBackend::Open() {
+bool TWebBackend::Open(TEventQueue& events) {
+  FEvents = &events;
   if (lens_page_open() != 0) return true;
   rtl::Complain("cannot open a window: there is no page with a canvas to show it in");
   return false;
+}
+
+TRect TWebBackend::WorkArea(const TForm&) {
+  int width = 0, height = 0;
+  lens_page_area(&width, &height);
+  return {0, 0, width, height};
 }
 
 const TImage* TWebBackend::Shown() const {
   return FForm != nullptr && !FForm->Images().empty() ? FForm->Images().front() : nullptr;
 }
 
-bool TWebBackend::Show(TForm& form) {
+// The page lays the canvas out: `place` has no say.
+bool TWebBackend::Show(TForm& form, const TRect&) {
   FForm = &form;
   const TImage* image = Shown();
   FPart = image != nullptr ? image->VisiblePart() : TRect{};
-  // The picture at its size in the form's design: the page is laid out at
-  // the designed pixels per inch, in CSS pixels.
-  const double design = static_cast<double>(DesignPixelsPerInch) / form.PixelsPerInch;
-  lens_page_show(form.Caption.c_str(), FPart.Width(), FPart.Height(), FPart.Width() * design,
-                 FPart.Height() * design);
+  lens_page_show(form.Caption.c_str(), FPart.Width(), FPart.Height());
   return true;
 }
 
@@ -82,13 +90,20 @@ void TWebBackend::Present(TForm& form) {
   if (!FRgba.empty()) lens_page_present(FRgba.data(), FPart.Width(), FPart.Height());
 }
 
-TEvent TWebBackend::WaitEvent(int timeout) {
+void TWebBackend::WaitEvent(int timeout) {
+  if (TakeEvents()) return;
+  lens_page_wait(timeout);
+  TakeEvents();
+}
+
+bool TWebBackend::TakeEvents() {
+  bool took = false;
   TPageEvent event{};
-  if (lens_page_next(&event) == 0) {
-    lens_page_wait(timeout);
-    if (lens_page_next(&event) == 0) return {};
+  while (!FEvents->Full() && lens_page_next(&event) != 0) {
+    FEvents->Push(Translate(event));
+    took = true;
   }
-  return Translate(event);
+  return took;
 }
 
 TEvent TWebBackend::Translate(const TPageEvent& event) const {
@@ -99,7 +114,7 @@ TEvent TWebBackend::Translate(const TPageEvent& event) const {
   };
   switch (event.Kind) {
     case TPageEvent::TKind::Press:
-      return at(TEvent::TKind::Press, web::PressCount(event.Detail));
+      return at(TEvent::TKind::Press, web::PressCount(event.Detail, event.Pointer));
     case TPageEvent::TKind::Release:
       return at(TEvent::TKind::Release, 0);
     case TPageEvent::TKind::CancelPress:

@@ -3,21 +3,26 @@
 //
 // What it does:
 //  - Shows the form's image in the canvas the page hands the program
-//    (Module.canvas): the canvas's backing store is the picture's size in
-//    the form's pixels, and its CSS size the picture's size at the form's
-//    design (600 × 400 for the viewer), so at a devicePixelRatio of 2 a
-//    picture drawn at 192 ppi shows one device pixel per pixel. The page's
-//    title becomes the form's caption. A canvas keeps what it shows, so
-//    nothing is repainted.
+//    (Module.canvas), one pixel of the picture to a device pixel: the
+//    canvas's backing store is the picture's size in the form's pixels and
+//    its box on the page that many device pixels, at every devicePixelRatio
+//    (a picture drawn at 192 ppi shows sharp at a ratio of 2, one drawn at
+//    106 ppi at 1.1). The page's title becomes the form's caption; the page
+//    does not scroll to the canvas when it takes the focus. A canvas keeps
+//    what it shows, so nothing is repainted.
 //  - The screen's pixels per inch are 96 × devicePixelRatio, as a desktop's
 //    text size sets them; when the ratio changes (zoom, another screen) it
 //    reports the new ones, as WM_DPICHANGED does (web/Page.js).
-//  - Where a form may lie has no bound: the page scrolls, and the canvas's
-//    CSS size does not grow with the pixels per inch.
+//  - The work area is the room the canvas has: the width of the box it lies
+//    in and the window's height, in device pixels. The application fits the
+//    form to it as to a small screen, so a phone or a 400 % zoom shows the
+//    whole picture, smaller; a change of it (a resized window, a turned
+//    phone) is reported as a rescale, and the form is fitted again.
 //  - Reports the left button over the canvas (the press count from the
-//    event's detail; the release wherever it comes) and key presses (the key
-//    and its modifiers, web/Input.h), positions in the form's pixels;
-//    leaving the window during a press cancels it.
+//    event's detail for a mouse, every tap a single press; the release
+//    wherever it comes) and key presses (the key and its modifiers,
+//    web/Input.h), positions in the form's pixels; leaving the window
+//    during a press cancels it.
 //  - Error boxes are a modal <dialog> in the page (web/ErrorBox.js): the
 //    caption, a stop sign, the message and OK. The program sleeps until it
 //    is dismissed, and so does the event wait (ASYNCIFY), so the program's

@@ -2,7 +2,6 @@
 // the only code that knows the Windows user interface. What it does and does
 // not do: Win32Backend.h.
 #include <atomic>
-#include <deque>
 #include <string>
 
 #include "rtl/Errors.h"
@@ -33,20 +32,23 @@ class TWin32Backend final : public TBackend {
   TWin32Backend(const TWin32Backend&) = delete;
   TWin32Backend& operator=(const TWin32Backend&) = delete;
 
-  bool Open() override { return true; }
+  bool Open(TEventQueue& events) override {
+    FEvents = &events;
+    return true;
+  }
   double ScreenPixelsPerInch() override;
   TRect WorkArea(const TForm& form) override;
-  bool Show(TForm& form) override;
+  bool Show(TForm& form, const TRect& place) override;
   void Hide(TForm& form) override;
   void Present(TForm& form) override;
   bool ShowErrorBox(const std::string& caption, const std::string& text, int pixelsPerInch) override;
-  TEvent WaitEvent(int timeout) override;
+  void WaitEvent(int timeout) override;
   void Wake() override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void Report(TEvent::TKind kind, int x = 0, int y = 0, int count = 0);
+  void Report(TEvent event) { FEvents->Push(std::move(event)); }
   void Fail(const char* what);
 
   const DWORD FThread;
@@ -55,8 +57,8 @@ class TWin32Backend final : public TBackend {
   TForm* FForm = nullptr;
   win32::TBitmapWindow FPainter;
   win32::TKeyTranslator FKeys;
-  // What the window procedure made and the application has not taken yet.
-  std::deque<TEvent> FEvents;
+  // The application's queue, which takes what the window procedure makes.
+  TEventQueue* FEvents = nullptr;
   bool FWoken = false;
 };
 
@@ -66,10 +68,10 @@ void TWin32Backend::Fail(const char* what) {
   rtl::Complain(error != 0 ? std::string(what) + ": Windows error " + std::to_string(error) : std::string(what));
 }
 
-bool TWin32Backend::Show(TForm& form) {
+bool TWin32Backend::Show(TForm& form, const TRect& place) {
   TMaskedFaults masked;
   FForm = &form;
-  if (win32::CreateFormWindow(form, WindowProc, this) == nullptr) {
+  if (win32::CreateFormWindow(form, place, WindowProc, this) == nullptr) {
     Fail("cannot open a window");
     FForm = nullptr;
     return false;
@@ -86,20 +88,22 @@ void TWin32Backend::Hide(TForm&) {
   if (window != nullptr) DestroyWindow(window);
 }
 
-TEvent TWin32Backend::WaitEvent(int timeout) {
+void TWin32Backend::WaitEvent(int timeout) {
   TMaskedFaults masked;
   const ULONGLONG start = GetTickCount64();
-  while (FEvents.empty() && !FWoken) {
+  // Once the queue holds an event only the messages already there are taken.
+  while (!FEvents->Full()) {
     MSG message;
     if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       // A wake before there was a window comes to the thread.
       if (message.message == WM_WAKE && message.hwnd == nullptr) FWoken = true;
       // Nothing here asks the loop to quit; whatever did meant the program.
-      if (message.message == WM_QUIT) Report(TEvent::TKind::Close);
+      if (message.message == WM_QUIT) Report(TEvent::Of(TEvent::TKind::Close));
       TranslateMessage(&message);
       DispatchMessageW(&message);
       continue;
     }
+    if (!FEvents->Empty() || FWoken) break;
     DWORD left = INFINITE;
     if (timeout >= 0) {
       const ULONGLONG spent = GetTickCount64() - start;
@@ -109,19 +113,11 @@ TEvent TWin32Backend::WaitEvent(int timeout) {
     MsgWaitForMultipleObjectsEx(0, nullptr, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
   FWoken = false;
-  if (FEvents.empty()) return {};
-  TEvent event = std::move(FEvents.front());
-  FEvents.pop_front();
-  return event;
 }
 
 void TWin32Backend::Wake() {
   if (const HWND window = FWindow.load(); window != nullptr && PostMessageW(window, WM_WAKE, 0, 0)) return;
   PostThreadMessageW(FThread, WM_WAKE, 0, 0);
-}
-
-void TWin32Backend::Report(TEvent::TKind kind, int x, int y, int count) {
-  FEvents.push_back(TEvent::Of(kind, x, y, count));
 }
 
 LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -151,23 +147,24 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // The class asks for double clicks: their second press comes as WM_LBUTTONDBLCLK.
-      Report(TEvent::TKind::Press, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), message == WM_LBUTTONDBLCLK ? 2 : 1);
+      Report(TEvent::Of(TEvent::TKind::Press, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
+                        message == WM_LBUTTONDBLCLK ? 2 : 1));
       // The release arrives here even when the pointer has left the window.
       SetCapture(window);
       return 0;
     case WM_LBUTTONUP:
-      Report(TEvent::TKind::Release, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      Report(TEvent::Of(TEvent::TKind::Release, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_CAPTURECHANGED:
-      Report(TEvent::TKind::CancelPress);
+      Report(TEvent::Of(TEvent::TKind::CancelPress));
       return 0;
     case WM_CHAR:
-      if (TKeyStroke stroke; FKeys.Character(wParam, lParam, stroke)) FEvents.push_back(TEvent::KeyOf(std::move(stroke)));
+      if (TKeyStroke stroke; FKeys.Character(wParam, lParam, stroke)) Report(TEvent::KeyOf(std::move(stroke)));
       return 0;
     case WM_CLOSE:
       // The application takes the window away when it handles this.
-      Report(TEvent::TKind::Close);
+      Report(TEvent::Of(TEvent::TKind::Close));
       return 0;
     case WM_WAKE:
       FWoken = true;
@@ -178,7 +175,7 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-      FEvents.push_back(TEvent::RescaleTo(LOWORD(wParam)));
+      Report(TEvent::RescaleTo(LOWORD(wParam)));
       return 0;
     }
     default:
@@ -189,9 +186,7 @@ LRESULT TWin32Backend::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 TRect TWin32Backend::WorkArea(const TForm& form) {
   TMaskedFaults masked;
-  const RECT area = win32::ClientWorkArea(form, FWindow);
-  return {static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right),
-          static_cast<int>(area.bottom)};
+  return win32::ClientWorkArea(form, FWindow);
 }
 
 void TWin32Backend::Present(TForm& form) {

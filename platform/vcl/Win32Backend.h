@@ -2,10 +2,9 @@
 //
 // What it does:
 //  - Shows the main form in one window whose styles come from the form's
-//    BorderStyle and BorderIcons, with the form's client size, at the
-//    designed position kept inside the work area (the shared rule of
-//    Screen.h; win32/FormWindow.h); the window class carries the program's
-//    icon (resource 1, big and small).
+//    BorderStyle and BorderIcons, where the application placed it inside
+//    the monitor's work area less the frame (win32/FormWindow.h); the window
+//    class carries the program's icon (resource 1, big and small).
 //  - Paints the form's colour (the system's button face for clBtnFace) with
 //    the visible parts of the image bitmaps over it, in WM_PAINT
 //    (win32/BitmapWindow.h).

@@ -175,7 +175,7 @@ fi
 # The viewer's standard output is a terminal whose user pressed Ctrl+S
 # before it started and presses Ctrl+Q once $work/tty-go exists
 # (terminal.py).
-python3 "$e2e_dir/terminal.py" stopped "$work" "${viewer[@]}" &
+"$python" "$e2e_dir/terminal.py" stopped "$work" "${viewer[@]}" &
 terminal_pid=$!
 helpers+=("$terminal_pid")
 window=$(find_window "^$title\$" "$terminal_pid") || abort "no window on a stopped terminal: $(cat "$work/errors")"
@@ -202,7 +202,7 @@ end_processes "$terminal_pid"
 # The viewer runs as a background job of a terminal set with `stty tostop`,
 # as `lensview &` from a shell does; once $work/fg-go exists it is brought to
 # the foreground (terminal.py).
-python3 "$e2e_dir/terminal.py" background "$work" "${viewer[@]}" &
+"$python" "$e2e_dir/terminal.py" background "$work" "${viewer[@]}" &
 terminal_pid=$!
 helpers+=("$terminal_pid")
 wait_for 10 test -s "$work/fg-pid" || abort "the background job did not start"

@@ -103,7 +103,7 @@ done
 # 64 connections, the server's limit, held open by a helper that ends
 # with the script.
 new_xvfb -maxclients 64
-python3 - "${DISPLAY#:}" >"$work/holder" <<'PY' &
+"$python" - "${DISPLAY#:}" >"$work/holder" <<'PY' &
 import socket, struct, sys, time
 held = []
 for _ in range(64):

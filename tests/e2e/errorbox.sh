@@ -111,7 +111,7 @@ done
 # manager or backing store, what it uncovers shows only what the program
 # paints again.
 cover_screen() {
-  python3 "$e2e_dir/xlib.py" cover 0.3
+  "$python" "$e2e_dir/xlib.py" cover 0.3
 }
 # The form's image (white, outlines only: the drawing failed), its grey strip,
 # and the box's sign after they were uncovered.

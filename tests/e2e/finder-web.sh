@@ -47,14 +47,13 @@ for option in --help --version --bogus; do
 done
 
 # Standard output a pipe nobody reads: the write fails with EPIPE on both.
-mkfifo "$work/fifo"
 for build in lin web; do
   program=$linux
   [[ $build == web ]] && program=$web
-  exec 7<>"$work/fifo" 8>"$work/fifo" 7<&-
-  printf '70686\n31416\n4974\n' | timeout 60 "$program" >&8 2>"$work/pipe.$build"
+  open_unread_pipe
+  printf '70686\n31416\n4974\n' | timeout 60 "$program" >&"$unread_pipe" 2>"$work/pipe.$build"
   echo $? >"$work/pipe.$build.rc"
-  exec 8>&-
+  exec {unread_pipe}>&-
 done
 compared=$((compared + 1))
 [[ $(<"$work/pipe.web.rc") == 32 && $(<"$work/pipe.lin.rc") == 32 ]] ||

@@ -12,6 +12,12 @@
 # exit ends what the script started, by process id, with a bounded wait.
 
 title="Circle-Circle Intersection"
+# The Python that runs the scripts' helpers: Debian's own where it is. A
+# python3 earlier on the PATH may be a version manager's shim, a shell script
+# that was seen taking 8 s to start on a loaded machine, longer than a window
+# gets to appear.
+python=/usr/bin/python3
+[[ -x $python ]] || python=python3
 # This folder: xlib.py beside this file speaks to the X server for the scripts.
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -204,7 +210,7 @@ trap cleanup EXIT
 # Arguments are passed on to Xvfb.
 start_xvfb() {
   local display_fd
-  need_tools Xvfb xdpyinfo xdotool xwininfo xprop import convert python3
+  need_tools Xvfb xdpyinfo xdotool xwininfo xprop import convert "$python"
   exec {display_fd}>"$work/display"
   Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset "$@" 2>"$work/xvfb.log" &
   xvfb_pid=$!
@@ -450,13 +456,13 @@ no_program_window() { ! program_windows >/dev/null; }
 # Asks the window to close as a window manager does when the user closes it:
 # without one nobody turns a close into WM_DELETE_WINDOW, so this sends it.
 close_window() {
-  python3 "$e2e_dir/xlib.py" close "$1"
+  "$python" "$e2e_dir/xlib.py" close "$1"
 }
 
 # Sets the screen's X resources to Xft.dpi: $1, as desktops set their text
 # size (150 % is 144 pixels per inch), or, without an argument, to none.
 set_xft_dpi() {
-  python3 "$e2e_dir/xlib.py" resources "${1:+Xft.dpi:	$1}"
+  "$python" "$e2e_dir/xlib.py" resources "${1:+Xft.dpi:	$1}"
 }
 
 # set_dpi PPI: sets the screen to PPI pixels per inch for programs started
@@ -475,13 +481,13 @@ set_dpi() {
 # them in reverse order: "92 94" holds 92 (ISO_Level3_Shift, AltGr on Xvfb's
 # default layout) while 94 (<LSGT>) goes down and up.
 xtest_chord() {
-  python3 "$e2e_dir/xlib.py" chord "$@"
+  "$python" "$e2e_dir/xlib.py" chord "$@"
 }
 
 # The X key code that types keysym $1 (a name such as ISO_Level3_Shift) on
 # this server's layout, or 0.
 keycode_of() {
-  python3 "$e2e_dir/xlib.py" keycode "$1"
+  "$python" "$e2e_dir/xlib.py" keycode "$1"
 }
 
 # A deliberate pause between two clicks, longer than the double-click time
@@ -495,13 +501,13 @@ pause_between_clicks() { sleep 0.6; }
 window_icon_is() {
   local window=$1 drawing=$2 size sizes
   shift 2
-  sizes=$(python3 "$e2e_dir/xlib.py" icon "$window") || { seen="no icon on the window"; return 1; }
+  sizes=$("$python" "$e2e_dir/xlib.py" icon "$window") || { seen="no icon on the window"; return 1; }
   [[ $sizes == "$*" ]] || { seen="the window's icons have the sizes '$sizes', not '$*'"; return 1; }
   for size; do
     rsvg-convert --width="$size" --height="$size" --format=png --output="$work/drawing-$size.png" "$drawing" \
       && convert "$work/drawing-$size.png" -depth 8 "rgba:$work/drawing-$size.rgba" \
       || { seen="could not draw the icon at $size px"; return 1; }
-    python3 "$e2e_dir/xlib.py" icon "$window" "$size" >"$work/icon-$size.rgba" \
+    "$python" "$e2e_dir/xlib.py" icon "$window" "$size" >"$work/icon-$size.rgba" \
       || { seen="could not read the icon of $size px"; return 1; }
     seen=$(cmp "$work/icon-$size.rgba" "$work/drawing-$size.rgba" 2>&1) \
       || { seen="at $size px, RGBA bytes: $seen"; return 1; }

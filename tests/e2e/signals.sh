@@ -18,7 +18,7 @@ start_xvfb
 # A loop that runs the viewer three times on a pseudo-terminal, as a user's
 # shell runs it (terminal.py loop); the user presses Ctrl+C once
 # $work/ctrl-c exists.
-python3 "$e2e_dir/terminal.py" loop "$work" "$viewer" &
+"$python" "$e2e_dir/terminal.py" loop "$work" "$viewer" &
 terminal_pid=$!
 helpers+=("$terminal_pid")
 if window=$(find_window "^$title\$" "$terminal_pid"); then
@@ -42,7 +42,7 @@ end_processes "$terminal_pid"
 watched() {
   local name=$1; shift
   out="$work/out" errors="$work/errors"
-  python3 - "$work/$name" "$@" >"$out" 2>"$errors" <<'PY' &
+  "$python" - "$work/$name" "$@" >"$out" 2>"$errors" <<'PY' &
 import os
 import signal
 import subprocess

@@ -143,11 +143,13 @@ wayland_position() {
 # The content of the top-level window titled $1 (its surface, without the
 # title bar a client draws above it) in the pixels of the first output it
 # shows on, and that output's number, once it is mapped. Polls for at most
-# 10 s, and gives up at once when the client has ended.
+# 30 s, and gives up at once when the client has ended: a client on Wayland
+# starts Mesa's EGL, which takes a second on a quiet machine and up to ten on
+# two cores shared with builds.
 wayland_geometry() {
   local title=$1 position
   mapped_or_ended() { position=$(wayland_position "$title"); [[ -n $position ]] || { [[ -n $viewer_pid ]] && ended; }; }
-  wait_for 10 mapped_or_ended && [[ -n $position ]] \
+  wait_for 30 mapped_or_ended && [[ -n $position ]] \
     || { echo "no window titled \"$title\" on weston" >&2; return 1; }
   local x1 y1 x2 y2 k
   read -r x1 y1 x2 y2 k _ <<<"$position"

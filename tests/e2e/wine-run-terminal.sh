@@ -19,7 +19,7 @@ for mode in unlimited limited; do
   fi
   # A script on the terminal: bash without job control, which runs the
   # wrapper as its child and goes on after it.
-  timeout -k 5 $((limit + 30)) python3 - "$mode" "${env[@]}" \
+  timeout -k 5 $((limit + 30)) "$python" - "$mode" "${env[@]}" \
     bash -c "\"$wine_run\" \"$finder\"; status=\$?; exit \$status" <<'PY'
 import os
 import pty

@@ -8,7 +8,7 @@ svg=$1 version=$2
 shift 2
 # A work folder and the check bookkeeping.
 source "$(dirname "$0")/../e2e/lib.sh"
-need_tools wrestool icotool rsvg-convert compare python3
+need_tools wrestool icotool rsvg-convert compare "$python"
 
 for program in "$@"; do
   name=$(basename "$program")
@@ -36,7 +36,7 @@ for program in "$@"; do
   # Version information and manifest, parsed here independently of windres.
   wrestool -x --raw --type=16 "$program" >"$dir/version" 2>/dev/null
   wrestool -x --raw --type=24 "$program" >"$dir/manifest" 2>/dev/null
-  python3 - "$name" "$version" "$dir/version" "$dir/manifest" <<'PY' || failures=$((failures + 1))
+  "$python" - "$name" "$version" "$dir/version" "$dir/manifest" <<'PY' || failures=$((failures + 1))
 import struct
 import sys
 import xml.etree.ElementTree as ET

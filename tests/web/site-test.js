@@ -1,12 +1,19 @@
 // The web site as a person uses it, in headless Chromium (Debian's chromium,
 // driven by puppeteer-core): the finder typed into its page, edited, pasted
-// into and ended early, its transcript against the Linux lensfind's; the
+// into and ended early, its transcript against the Linux lensfind's, its
+// answer kept through Enters after the end, an input method's Enter; the
 // viewer clicked and typed at through its whole cycle, its reports against
 // the Linux build's expected ones and its picture probed at device pixel
-// ratios 1 and 2, its error box; the pages from a static server, from
-// file:// out of the unpacked zip, and offline once visited; the manifest an
-// installed app needs; axe-core's WCAG 2 A and AA rules on every page. A failed check ends the script within
-// seconds (every wait has a limit), and the browser ends with it.
+// ratios 1 and 2, its error box; long sessions of both (thousands of
+// drawings, a pasted block of thousands of lines, a line of millions of
+// digits); both pages on the screens students have (a window zoomed from 50
+// to 400 %, a phone and a tablet held either way, taps on a touch screen),
+// each page fitting the screen and the picture shown pixel for pixel; the
+// pages from a static server, from file:// out of the unpacked zip, offline
+// once visited, and rebuilt between two visits to a host that sends old
+// dates; the manifest an installed app needs; axe-core's WCAG 2 A and AA
+// rules on every page. A failed check ends the script within seconds (every
+// wait has a limit), and the browsers end with it.
 //
 // Usage: node site-test.js SITE_DIR ZIP LINUX_LENSFIND LINUX_EXPECTED_REPORT [SCREENSHOT_DIR]
 // (NODE_PATH names the folder holding puppeteer-core and axe-core.)
@@ -48,10 +55,13 @@ const types = {
 };
 
 // A plain static host on the loopback interface, as any static host serves
-// the folder.
-function serve(root) {
+// the folder, with `headers` on every file; `requests` lists what it was
+// asked for.
+function serve(root, headers = {}) {
   const sockets = new Set();
+  const requests = [];
   const server = http.createServer((request, response) => {
+    requests.push(request.url);
     let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     if (name.endsWith('/')) name += 'index.html';
     const file = path.join(root, path.normalize(name));
@@ -60,7 +70,7 @@ function serve(root) {
       response.end();
       return;
     }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', ...headers});
     response.end(fs.readFileSync(file));
   });
   server.on('connection', (socket) => {
@@ -70,6 +80,7 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
     resolve({
       url: 'http://127.0.0.1:' + server.address().port + '/',
+      requests,
       stop: () => {
         for (const socket of sockets) socket.destroy();
         return new Promise((done) => server.close(done));
@@ -198,51 +209,94 @@ function waitForConsole(page, text, what) {
   return passWhen(page, what, (wanted) => document.getElementById('console').textContent === wanted, text);
 }
 
-// The colours at `points` ([x, y] in device pixels from the canvas's top
-// left) of what the page shows, from a screenshot of the canvas: what a
-// person sees, scaled as the screen shows it. "RRGGBB" each.
-async function shownColours(page, points) {
-  const shot = await (await page.$('#image')).screenshot({encoding: 'base64'});
-  return page.evaluate(async (png, where) => {
+// What the page shows of the picture, from a screenshot of the canvas with
+// a margin around it: what a person sees, scaled as the screen shows it.
+// Finds where in the screenshot the canvas's pixels are, and says whether
+// the screen shows every one of them as the canvas holds it (none
+// resampled, blended or lost) and the colours at `points` ([x, y] in the
+// canvas's pixels from its top left), "RRGGBB" each.
+async function shownPicture(page, points) {
+  // Where the canvas lies on the page, as a screenshot's clip gives it.
+  const box = await page.$eval('#image', (canvas) => {
+    const rect = canvas.getBoundingClientRect();
+    return {x: rect.left + scrollX, y: rect.top + scrollY, width: rect.width, height: rect.height};
+  });
+  const margin = 4;
+  const shot = await page.screenshot({
+    encoding: 'base64',
+    clip: {x: box.x - margin, y: box.y - margin, width: box.width + 2 * margin, height: box.height + 2 * margin},
+  });
+  return page.evaluate(async (png, where, margin) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + png;
     await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.naturalWidth;
-    canvas.height = image.naturalHeight;
-    const context = canvas.getContext('2d', {willReadFrequently: true});
+    const width = image.naturalWidth, height = image.naturalHeight;
+    const drawn = document.createElement('canvas');
+    drawn.width = width;
+    drawn.height = height;
+    const context = drawn.getContext('2d', {willReadFrequently: true});
     context.drawImage(image, 0, 0);
-    return where.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3))
-      .map((c) => c.toString(16).padStart(2, '0').toUpperCase()).join(''));
-  }, shot, points);
+    const screen = new Uint32Array(context.getImageData(0, 0, width, height).data.buffer);
+    const canvas = document.getElementById('image');
+    const w = canvas.width, h = canvas.height;
+    const own = new Uint32Array(canvas.getContext('2d').getImageData(0, 0, w, h).data.buffer);
+    // Where the canvas begins: the offset at which a scattered sample of
+    // its pixels matches, then every pixel compared there.
+    const sample = [];
+    for (let k = 0, seed = 1; k < 4000; ++k) {
+      seed = (seed * 1103515245 + 12345) >>> 0;
+      sample.push((seed >>> 8) % (w * h));
+    }
+    const reach = Math.ceil(2 * margin * devicePixelRatio) + 2;
+    let at = null;
+    for (let oy = 0; oy <= reach && !at; ++oy) {
+      for (let ox = 0; ox <= reach && !at; ++ox) {
+        if (ox + w > width || oy + h > height) continue;
+        if (sample.every((k) => screen[(oy + Math.floor(k / w)) * width + ox + k % w] === own[k])) at = [ox, oy];
+      }
+    }
+    const hex = (pixel) => [pixel & 255, (pixel >>> 8) & 255, (pixel >>> 16) & 255]
+      .map((c) => c.toString(16).padStart(2, '0').toUpperCase()).join('');
+    if (!at) return {exact: false, differing: w * h, colours: where.map(() => '?')};
+    let differing = 0;
+    for (let y = 0; y < h; ++y) {
+      for (let x = 0; x < w; ++x) if (screen[(at[1] + y) * width + at[0] + x] !== own[y * w + x]) differing++;
+    }
+    return {exact: differing === 0, differing, colours: where.map(([x, y]) => hex(screen[(at[1] + y) * width + at[0] + x]))};
+  }, shot, points, margin);
 }
 
-// The colours the picture of distance d has at ratio s where the geometry
-// leaves no doubt (as tests/e2e/wayland-lib.sh's viewer_probes, less the
-// form's grey strips, which the page has not): the image is 600 × 400 per
-// ratio with the drawing, at its own size in device pixels, in its middle.
-function probes(d, s) {
-  const ox = 300 * (s - 1), oy = 200 * (s - 1), w = 600 * s, h = 400 * s;
+// The colours the picture of distance d has where the geometry leaves no
+// doubt (as tests/e2e/wayland-lib.sh's viewer_probes, less the form's grey
+// strips, which the page has not), in a picture of w × h pixels: the
+// drawing, at its own size in device pixels, in its middle.
+function probes(d, w, h) {
+  const cx = Math.floor(w / 2), cy = Math.floor(h / 2);
   const red = 'FF0000', lime = '00FF00', yellow = 'FFFF00', white = 'FFFFFF';
-  const list = [[ox + 425, oy + 200, lime], [ox + 175, oy + 200, d > 30 ? red : lime]];
-  if (d >= 60 && d <= 240) list.push([ox + 300 + Math.round((100 ** 2 - 150 ** 2) / (2 * d)), oy + 200, yellow]);
-  else if (d <= 30) list.push([ox + 300 - Math.floor(d / 2), oy + 200, yellow]);
-  else list.push([ox + 275, oy + 200, white]);
+  const list = [[cx + 125, cy, lime], [cx - 125, cy, d > 30 ? red : lime]];
+  if (d >= 60 && d <= 240) list.push([cx + Math.round((100 ** 2 - 150 ** 2) / (2 * d)), cy, yellow]);
+  else if (d <= 30) list.push([cx - Math.floor(d / 2), cy, yellow]);
+  else list.push([cx - 25, cy, white]);
   list.push([1, 1, white], [w - 2, 1, white], [1, h - 2, white], [w - 2, h - 2, white]);
   // The smaller circle's outline on its middle row, where it borders white
   // (d of 60 or more): one device pixel black, then red.
   if (d >= 60) {
-    const edge = 300 * s - Math.floor(d / 2) - 100;
-    list.push([edge - 1, 200 * s, white], [edge, 200 * s, '000000'], [edge + 1, 200 * s, red], [edge + 2, 200 * s, red]);
+    const edge = cx - Math.floor(d / 2) - 100;
+    list.push([edge - 1, cy, white], [edge, cy, '000000'], [edge + 1, cy, red], [edge + 2, cy, red]);
   }
   return list;
 }
 
+// The screen shows the canvas pixel for pixel, and the canvas the drawing
+// of distance d.
 async function expectPicture(page, d, s, what) {
-  const list = probes(d, s);
-  const seen = await shownColours(page, list.map(([x, y]) => [x, y]));
+  const [w, h] = await page.$eval('#image', (canvas) => [canvas.width, canvas.height]);
+  const list = probes(d, w, h);
+  const shown = await shownPicture(page, list.map(([x, y]) => [x, y]));
+  check(shown.exact, what + ': the screen shows each of the canvas\'s ' + w + ' × ' + h + ' pixels as it is, none resampled',
+        shown.differing + ' differ');
   const wanted = list.map(([x, y, colour]) => x + ',' + y + '=' + colour).join(' ');
-  const got = list.map(([x, y], k) => x + ',' + y + '=' + seen[k]).join(' ');
+  const got = list.map(([x, y], k) => x + ',' + y + '=' + shown.colours[k]).join(' ');
   check(got === wanted, what + ': the picture of distance ' + d + ' at ratio ' + s + ', sharp outlines: ' + wanted,
         'seen ' + got);
 }
@@ -350,10 +404,11 @@ async function viewerCycle(context, base) {
   check(await page.$eval('#console', (e) => e.scrollTop > 0 && e.scrollTop + e.clientHeight >= e.scrollHeight - 1),
         'the console is scrolled to the newest report');
 
-  // The ratio changes under the page, as a zoom to 200 % changes it (the
-  // viewport, in CSS pixels, halves): the picture follows, at twice the
-  // pixels in the same CSS size.
-  await page.setViewport({width: 640, height: 500, deviceScaleFactor: 2});
+  // The ratio changes under the page, as a zoom to 200 % of a window of
+  // 1400 × 1000 changes it (the viewport, in CSS pixels, halves): the
+  // picture follows, at twice the pixels in the same CSS size, which the
+  // page still has room for.
+  await page.setViewport({width: 700, height: 500, deviceScaleFactor: 2});
   await passWhen(page, 'when the ratio becomes 2, the canvas takes 1200 × 800 pixels',
                  () => document.getElementById('image').width === 1200 && document.getElementById('image').height === 800);
   check(await canvasSize(page) === '1200 800 600 400', 'in the same 600 × 400 on the page', await canvasSize(page));
@@ -469,15 +524,38 @@ async function typedSession(context, base) {
         JSON.stringify(shown.slice(-300)) + ' instead of ' + JSON.stringify(text.slice(-300)));
   check(shown.endsWith('End result d =  2.00003615807121E+0002\n'), 'the result line is the documented one');
   check(await page.$eval('#status', (e) => e.textContent) === 'The run has ended.', 'the page says the run has ended');
-  check(await page.evaluate(() => document.activeElement === document.getElementById('again')),
-        'the page offers to run again, with the focus on it');
+  check(await page.evaluate(() => !document.getElementById('again').hidden &&
+                                  document.activeElement === document.getElementById('console')),
+        'the page offers to run again, the focus staying in the console');
   if (shotDir) await page.screenshot({path: path.join(shotDir, 'lensfind.png')});
   await axe(page, 'the finder page after a run');
-  // Enter on the focused button runs the finder again, from the keyboard.
+  // A key the page has taken is done with once the browser answers again:
+  // a run it started would have cleared the page's status at once.
+  const unchanged = async (what) => {
+    const after = await page.evaluate(() => [document.getElementById('console').textContent,
+                                             document.getElementById('status').textContent]);
+    check(after[0] === text && after[1] === 'The run has ended.', what + ': the answer stays, and no run starts',
+          JSON.stringify(after[1]) + ' ' + JSON.stringify(after[0].slice(-80)));
+  };
   await page.keyboard.press('Enter');
-  await waitForRead(page, 'A2 := ', 'Run again starts a fresh run');
+  await unchanged('an Enter after the end');
+  // Enter held down: its repeats.
+  for (let k = 0; k < 5; ++k) await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
+  await unchanged('Enter held after the end');
+  // Run again, reached with Tab and pressed with Enter, runs the finder
+  // again below the first run's text; Enter held on it starts one run and
+  // answers nothing.
+  for (let k = 0; k < 3 && !await page.evaluate(() => document.activeElement === document.getElementById('again')); ++k)
+    await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement === document.getElementById('again')), 'Tab reaches Run again');
+  for (let k = 0; k < 4; ++k) await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
+  await waitForRead(page, text + 'A2 := ', 'Run again starts a fresh run below the first one\'s text');
   check(await page.evaluate(() => document.activeElement === document.querySelector('.console-line')),
         'the fresh run has the focus in its input line');
+  await page.keyboard.type('70686\n');
+  await waitForRead(page, text + 'A2 := 70686\nA1 := ', 'the held Enter answered nothing: the first answer typed is taken');
   noProblems(page, 'the typed session');
   await page.close();
 }
@@ -601,6 +679,385 @@ async function installedAndOffline(context, server) {
   await offline.close();
 }
 
+// Enter held down through the steps: each repeat a step, and once the run
+// has ended the answer stays.
+async function heldThroughTheSteps(context, base) {
+  const {text} = expectedSession([...workedAnswers, ...Array(workedSteps).fill('')]);
+  const page = await openPage(context, base + 'lensfind.html');
+  await waitForRead(page, 'A2 := ', 'the finder page starts');
+  await page.keyboard.type(workedAnswers.join('\n') + '\n');
+  await waitForRead(page, /OK\n[^\n]*\n[^\n]* : [^\n]*\n$/, 'the search waits after its first step');
+  for (let k = 0; k < 3 * workedSteps; ++k) await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
+  await waitForEnd(page, 'Enter held down runs the search through');
+  const after = await page.evaluate(() => [document.getElementById('console').textContent,
+                                           document.getElementById('status').textContent]);
+  check(after[0] === text && after[1] === 'The run has ended.',
+        'the repeats beyond the last step leave the whole session and its result on the page',
+        JSON.stringify(after[1]) + ' ' + JSON.stringify(after[0].slice(-80)));
+  noProblems(page, 'Enter held through the steps');
+  await page.close();
+}
+
+// Two key presses of an input method: the first composes, Enter (which
+// commits on a real input method) is the composition's own; the line is
+// taken once a fresh Enter follows the commit.
+async function imeComposition(context, base) {
+  const page = await openPage(context, base + 'lensfind.html');
+  await waitForRead(page, 'A2 := ', 'the finder page starts');
+  const session = await page.createCDPSession();
+  await session.send('Input.imeSetComposition', {text: '\uFF17\uFF10', selectionStart: 2, selectionEnd: 2});
+  await page.keyboard.press('Enter');
+  const during = await page.evaluate(() => [document.getElementById('console').textContent,
+                                            window.lensTerminal.waiting !== null,
+                                            document.querySelector('.console-line').value]);
+  check(during[0] === 'A2 := ' && during[1] && during[2] === '\uFF17\uFF10',
+        'Enter while a composition is open takes no line; the composition stays in the input line',
+        JSON.stringify(during));
+  await session.send('Input.insertText', {text: '70686'});
+  check(await page.$eval('.console-line', (input) => input.value) === '70686', 'the commit puts its text in the line');
+  await page.keyboard.press('Enter');
+  await waitForRead(page, 'A2 := 70686\nA1 := ', 'the next Enter takes the committed line');
+  noProblems(page, 'an input method');
+  await page.close();
+}
+
+// ------------------------------------------------------- long sessions
+
+// Thousands of drawings, clicked as fast as the page takes them: every
+// report kept, byte for byte, selectable, the newest in view.
+async function viewerLongSession(context, base) {
+  const drawings = 1100;
+  const page = await openViewer(context, base + 'index.html', 1, 'long session');
+  await page.evaluate((count) => new Promise((resolve) => {
+    const canvas = document.getElementById('image');
+    const box = canvas.getBoundingClientRect();
+    const at = {clientX: box.left + box.width / 2, clientY: box.top + box.height / 2, button: 0, bubbles: true};
+    let left = count;
+    const click = () => {
+      canvas.dispatchEvent(new MouseEvent('mousedown', {...at, detail: 1}));
+      window.dispatchEvent(new MouseEvent('mouseup', at));
+    };
+    // The canvas's description changes with every drawing.
+    const observer = new MutationObserver(() => {
+      if (--left > 0) return click();
+      observer.disconnect();
+      resolve();
+    });
+    observer.observe(canvas, {attributes: true, attributeFilter: ['aria-label']});
+    click();
+  }), drawings - 1);
+  await waitForConsole(page, cycleText(drawings), 'long session: ' + drawings + ' drawings, every report as the Linux build writes it');
+  const selected = await page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('console'));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    return getSelection().toString();
+  });
+  check(selected === cycleText(drawings).replace(/\n$/, ''), 'long session: the whole text can be selected, a line per line',
+        selected.length + ' characters instead of ' + (cycleText(drawings).length - 1));
+  await passWhen(page, 'long session: the console is scrolled to the newest report',
+                 () => { const e = document.getElementById('console'); return e.scrollTop + e.clientHeight >= e.scrollHeight - 1; });
+  noProblems(page, 'the long session');
+  await page.close();
+}
+
+// A long block of lines pasted at once: every line refused in turn, then
+// the worked example, the whole session as the Linux finder writes it;
+// the page goes on drawing frames while the finder works through it.
+async function finderLongSession(context, base) {
+  const lines = [...Array(20000).fill('abc'), ...workedAnswers, ...Array(workedSteps).fill('')];
+  const {text} = expectedSession(lines);
+  const page = await openPage(context, base + 'lensfind.html');
+  await waitForRead(page, 'A2 := ', 'the finder page starts');
+  await page.evaluate(() => {
+    window.lensFrames = 0;
+    const count = () => {
+      window.lensFrames++;
+      if (document.getElementById('status').textContent === '') requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+  });
+  await paste(page, lines.join('\n') + '\n');
+  await waitForEnd(page, 'a pasted block of ' + lines.length + ' lines is answered to the end');
+  const shown = await consoleText(page);
+  check(shown === text, 'the whole session reads as the Linux lensfind writes it',
+        shown.length + ' characters instead of ' + text.length);
+  const frames = await page.evaluate(() => window.lensFrames);
+  check(frames > 1, 'the page drew frames while the finder worked through the block', frames + ' frames');
+  noProblems(page, 'the long pasted session');
+  await page.close();
+}
+
+// A line of millions of digits, pasted as a line and into the input line:
+// refused, and the page no wider for it.
+async function millionsOfDigits(context, base) {
+  const count = 5000000;
+  const tail = '\n0 < A2 < 125663\nA2 := ';
+  const page = await openPage(context, base + 'lensfind.html');
+  await waitForRead(page, 'A2 := ', 'the finder page starts');
+  await page.$eval('.console-line', (input, count) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', '7'.repeat(count) + '\n');
+    input.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  }, count);
+  // Judged in the page, and said in a few words: the console's text is
+  // megabytes long. The limit is the long work's.
+  try {
+    await page.waitForFunction((count, tail) => {
+      const shown = document.getElementById('console').textContent;
+      return window.lensTerminal.waiting !== null && shown.length === 6 + count + tail.length &&
+             shown.startsWith('A2 := 7777') && shown.endsWith('7777' + tail) && !/[^7]/.test(shown.slice(6, 6 + count));
+    }, {timeout: 6 * waitLimit}, count, tail);
+    pass('a pasted line of 5,000,000 digits is echoed and refused with the range line');
+  } catch (error) {
+    fail('a pasted line of 5,000,000 digits is echoed and refused with the range line: the console holds ' +
+         await page.$eval('#console', (e) => e.textContent.length + ' characters, ending ' + JSON.stringify(e.textContent.slice(-40))));
+    throw new Abandoned();
+  }
+  // Copied, it is the text as written, the long line whole.
+  const copied = await page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('console'));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    const data = new DataTransfer();
+    document.getElementById('console').dispatchEvent(new ClipboardEvent('copy', {clipboardData: data, bubbles: true, cancelable: true}));
+    getSelection().removeAllRanges();
+    return data.getData('text/plain') === document.getElementById('console').textContent;
+  });
+  check(copied, 'the whole console copied is its text as written, the long line in one piece');
+  // The page no wider than the screen, the long line wrapped in the
+  // console's width, the input line no wider than the console.
+  const narrow = () => page.evaluate(() => {
+    const width = document.getElementById('console').clientWidth;
+    const input = document.querySelector('.console-line');
+    return document.documentElement.scrollWidth <= document.documentElement.clientWidth &&
+           Array.from(document.querySelectorAll('.console-long')).every((block) => block.offsetWidth <= width) &&
+           input.getBoundingClientRect().width <= width;
+  });
+  check(await narrow(), 'the line wraps in the console, and the page is no wider for it');
+  // Into the input line, as a paste without a line end goes: it holds 4095
+  // characters, as a terminal's line does.
+  await page.focus('.console-line');
+  const session = await page.createCDPSession();
+  await session.send('Input.insertText', {text: '7'.repeat(count)});
+  check(await page.$eval('.console-line', (input) => input.value.length) === 4095,
+        'the input line takes 4095 of 5,000,000 digits put into it');
+  check(await narrow(), 'and is no wider than the console');
+  await page.keyboard.press('Enter');
+  await passWhen(page, 'Enter sends them, refused as well', (length) => {
+    const shown = document.getElementById('console').textContent;
+    return window.lensTerminal.waiting !== null && shown.length === length;
+  }, 6 + count + tail.length + 4095 + tail.length);
+  check(await narrow(), 'the page stays as wide as it was');
+  noProblems(page, 'millions of digits');
+  await page.close();
+}
+
+// -------------------------------------------------------------- screens
+
+// The screens a student has. Each browser is started at a ratio of device
+// pixels to CSS pixels, as a zoom or a phone's screen sets it, and lays the
+// pages out in device pixels as such a screen does (the emulated ratio of
+// the other tests scales CSS pixels afterwards). A window of 1280 × 1000
+// device pixels zoomed out and in (at 4, 400 %: 320 CSS pixels, the width
+// WCAG's reflow asks for), and a phone and a tablet held either way, their
+// touch screens emulated.
+const zoomed = [0.5, 0.67, 0.75, 0.8, 0.9, 1.1, 1.25, 1.5, 1.75, 2.5, 4];
+const screens = [
+  ...zoomed.map((ratio) => ({name: 'zoom ' + ratio, ratio, width: Math.round(1280 / ratio), height: Math.round(1000 / ratio)})),
+  {name: 'phone', ratio: 2.75, width: 393, height: 851, touch: true, finder: true},
+  {name: 'phone on its side', ratio: 2.75, width: 851, height: 393, touch: true, finder: true},
+  {name: 'tablet', ratio: 2, width: 820, height: 1180, touch: true, finder: true},
+  {name: 'tablet on its side', ratio: 2, width: 1180, height: 820, touch: true},
+];
+screens.find((screen) => screen.ratio === 4).finder = true;
+const shotName = (page, screen) => page + '-' + screen.name.replace(/ /g, '-') + '.png';
+
+async function openOnScreen(browser, url, screen) {
+  const page = await browser.newPage();
+  // No ratio of its own (0): the browser's.
+  await page.setViewport({width: screen.width, height: screen.height, deviceScaleFactor: 0, isMobile: !!screen.touch,
+                          hasTouch: !!screen.touch, isLandscape: screen.width > screen.height});
+  page.problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.problems.push(message.text());
+  });
+  page.on('pageerror', (error) => page.problems.push(error.message));
+  await page.goto(url, {timeout: waitLimit});
+  return page;
+}
+
+// Nothing of the page lies beside the screen, and its heading is on it.
+async function fitsTheScreen(page, what) {
+  const facts = await page.evaluate(() => {
+    const heading = document.querySelector('h1').getBoundingClientRect();
+    return {sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth, scrolled: scrollY,
+            heading: heading.top >= 0 && heading.bottom <= innerHeight};
+  });
+  check(facts.sideways <= 0, what + ': the page does not scroll sideways', facts.sideways + ' CSS pixels beside the screen');
+  check(facts.scrolled === 0 && facts.heading, what + ': the heading is on the screen at load', JSON.stringify(facts));
+}
+
+async function viewerOnScreen(browser, base, screen) {
+  const what = 'the viewer on ' + screen.name;
+  const page = await openOnScreen(browser, base + 'index.html', screen);
+  await waitForConsole(page, cycleText(1), what + ': the first report, as the Linux build writes it');
+  await fitsTheScreen(page, what);
+  const facts = await page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById('image');
+    new ResizeObserver((entries, observer) => {
+      observer.disconnect();
+      const device = entries[0].devicePixelContentBoxSize[0];
+      const box = canvas.getBoundingClientRect();
+      resolve({ratio: devicePixelRatio, store: canvas.width + ' × ' + canvas.height,
+               device: device.inlineSize + ' × ' + device.blockSize,
+               inside: box.left >= 0 && box.right <= document.documentElement.clientWidth,
+               designed: canvas.width >= 600 && canvas.height >= 400});
+    }).observe(canvas, {box: 'device-pixel-content-box'});
+  }));
+  check(Math.abs(facts.ratio - screen.ratio) < 1e-6, what + ': devicePixelRatio is ' + screen.ratio, facts.ratio);
+  check(facts.store === facts.device, what + ': the canvas holds a pixel for each device pixel of its box',
+        facts.store + ' in ' + facts.device);
+  check(facts.inside && facts.designed, what + ': the picture lies within the page\'s width, at least as large as designed',
+        JSON.stringify(facts));
+  await expectPicture(page, 300, screen.ratio, what);
+  // The picture on the screen, as a person scrolls to it.
+  await page.$eval('#image', (canvas) => canvas.scrollIntoView({block: 'nearest'}));
+  if (screen.touch) {
+    // Two quick taps: a touch screen has no double click.
+    const box = await (await page.$('#image')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await waitForConsole(page, cycleText(3), what + ': two quick taps draw two distances');
+    await expectPicture(page, 240, screen.ratio, what + ', tapped');
+  } else {
+    await clickPicture(page);
+    await waitForConsole(page, cycleText(2), what + ': a click draws the next distance');
+    await expectPicture(page, 270, screen.ratio, what + ', clicked');
+  }
+  if (shotDir) await page.screenshot({path: path.join(shotDir, shotName('lensview', screen)), fullPage: true});
+  if (screen.ratio === 4 || screen.touch) await axe(page, what);
+  noProblems(page, what);
+  await page.close();
+}
+
+// The finder's worked example on a small screen: each step's two lines
+// lines of the screen as they are (a step's numbers keep their columns;
+// the console scrolls sideways), and the input line on the screen each
+// time the finder waits.
+async function finderOnScreen(browser, base, screen) {
+  const what = 'the finder on ' + screen.name;
+  const {text, reads} = expectedSession([...workedAnswers, ...Array(workedSteps).fill('')]);
+  const page = await openOnScreen(browser, base + 'lensfind.html', screen);
+  await waitForRead(page, 'A2 := ', what + ': the first prompt');
+  await fitsTheScreen(page, what);
+  check(await page.$eval('.console-line', (input) => input.inputMode === 'numeric' && input.enterKeyHint === 'enter'),
+        what + ': the input line asks for the number keyboard, its Enter key an Enter');
+  const inView = () => page.$eval('.console-line', (input) => {
+    const box = input.getBoundingClientRect();
+    // A part of a CSS pixel from the edge is on it: at a device pixel.
+    return box.top >= 0 && box.bottom <= innerHeight + 1 && box.left >= 0 &&
+           box.left < document.documentElement.clientWidth;
+  });
+  const outOfView = [];
+  await page.keyboard.type(workedAnswers.join('\n') + '\n');
+  for (let step = 1; step <= workedSteps; ++step) {
+    await waitForRead(page, text.slice(0, reads[2 + step]), what + ': step ' + step + ' waits');
+    if (!await inView()) outOfView.push(step);
+    if (step === 3 && shotDir) await page.screenshot({path: path.join(shotDir, shotName('lensfind', screen))});
+    if (step < workedSteps) await page.keyboard.press('Enter');
+  }
+  check(outOfView.length === 0, what + ': the input line is on the screen at every step', 'not at ' + outOfView.join(', '));
+  const broken = await page.evaluate(() => {
+    // Each line of the console's text on a line of its own on the screen.
+    const walker = document.createTreeWalker(document.getElementById('console'), NodeFilter.SHOW_TEXT);
+    const wrapped = [];
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      let start = 0;
+      for (const line of node.data.split('\n')) {
+        if (line.length > 0) {
+          const range = document.createRange();
+          range.setStart(node, start);
+          range.setEnd(node, start + line.length);
+          const tops = new Set(Array.from(range.getClientRects(), (rect) => Math.round(rect.top)));
+          if (tops.size > 1) wrapped.push(line);
+        }
+        start += line.length + 1;
+      }
+    }
+    return wrapped;
+  });
+  check(broken.length === 0, what + ': every step line is one line on the screen', JSON.stringify(broken.slice(0, 2)));
+  await page.keyboard.press('Enter');
+  await waitForEnd(page, what + ': the run ends with its result');
+  check(await consoleText(page) === text, what + ': the session reads as the Linux lensfind writes it');
+  if (screen.ratio === 4 || screen.touch) await axe(page, what);
+  noProblems(page, what);
+  await page.close();
+}
+
+// ---------------------------------------------------------- return visits
+
+// A static host that sends every file with an old date and a week's
+// freshness, as hosts that keep the files' dates (or set long lifetimes)
+// do: the browser's HTTP cache then holds the first site's files as fresh.
+function serveDated(root) {
+  return serve(root, {'Last-Modified': 'Mon, 01 Jan 2001 00:00:00 GMT', 'Cache-Control': 'public, max-age=604800'});
+}
+
+// The site rebuilt after a first visit, as a build changes it: a page
+// changed, and the service worker listing the files under a new cache name
+// (dist/web/ServiceWorker.cmake, as the build runs it).
+function rebuild(root) {
+  const page = path.join(root, 'lensfind.html');
+  fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('<h1>Lens distance finder</h1>', '<h1>Lens distance finder, rebuilt</h1>'));
+  const worker = path.join(root, 'sw.js');
+  const files = Array.from(fs.readFileSync(worker, 'utf8').matchAll(/^ {2}'\.\/([^']+)',$/gm), (match) => match[1]);
+  files.push('sw.js');
+  const sources = path.join(__dirname, '..', '..', 'dist', 'web');
+  childProcess.execFileSync('cmake', ['-DSITE=' + root, '-DFILES=' + files.join(';'),
+                                      '-DTEMPLATE=' + path.join(sources, 'sw.js.in'), '-DOUTPUT=' + worker,
+                                      '-P', path.join(sources, 'ServiceWorker.cmake')]);
+  return /const cacheName = '([^']+)'/.exec(fs.readFileSync(worker, 'utf8'))[1];
+}
+
+const heading = (page) => page.$eval('h1', (e) => e.textContent);
+
+async function returnVisit(context) {
+  const root = path.join(work, 'dated-site');
+  fs.cpSync(siteDir, root, {recursive: true});
+  const server = await serveDated(root);
+  const url = server.url + 'lensfind.html';
+  const first = await openPage(context, url);
+  await passWhen(first, 'first visit: the service worker takes the page', () => navigator.serviceWorker.controller !== null);
+  check(await heading(first) === 'Lens distance finder', 'first visit: the first site');
+  await first.close();
+  const cacheName = rebuild(root);
+  // The next visit still shows the site kept, and fetches the new one.
+  const second = await openPage(context, url);
+  await passWhen(second, 'second visit: the rebuilt site is kept in its own cache, the old one gone',
+                 (name) => caches.keys().then((names) => names.length === 1 && names[0] === name), cacheName);
+  const seen = [await heading(second)];
+  await second.close();
+  const third = await openPage(context, url);
+  seen.push(await heading(third));
+  check(seen[1] === 'Lens distance finder, rebuilt', 'the rebuilt site reaches the visitor on the next visit or the one after',
+        JSON.stringify(seen));
+  await waitForRead(third, 'A2 := ', 'and its finder runs');
+  noProblems(third, 'the return visit');
+  await third.close();
+  await server.stop();
+  const offline = await openPage(context, url);
+  check(await heading(offline) === 'Lens distance finder, rebuilt', 'offline, the rebuilt site opens');
+  await waitForRead(offline, 'A2 := ', 'offline, its finder runs');
+  noProblems(offline, 'the rebuilt site offline');
+  await offline.close();
+  console.log('the server was asked for: ' + server.requests.join(' '));
+}
+
 function zipHoldsTheSite(unpacked) {
   const top = fs.readdirSync(unpacked);
   check(top.length === 1, 'the zip holds one folder', top.join(' '));
@@ -615,11 +1072,41 @@ function zipHoldsTheSite(unpacked) {
   return folder;
 }
 
+// The browsers started at the screens' ratios, ended with the script.
+const others = [];
+
+async function onScreens(base) {
+  for (const ratio of new Set(screens.map((screen) => screen.ratio))) {
+    const at = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      userDataDir: path.join(work, 'profile-' + ratio),
+      defaultViewport: null,
+      args: ['--no-sandbox', '--no-first-run', '--disable-gpu', '--force-device-scale-factor=' + ratio],
+    });
+    others.push(at);
+    try {
+      for (const screen of screens.filter((each) => each.ratio === ratio)) {
+        const tests = [['viewer', viewerOnScreen], ...(screen.finder ? [['finder', finderOnScreen]] : [])];
+        for (const [name, test] of tests) {
+          try {
+            await test(at, base, screen);
+          } catch (error) {
+            if (!(error instanceof Abandoned)) fail('the ' + name + ' on ' + screen.name + ': ' + error.message);
+          }
+        }
+      }
+    } finally {
+      await at.close().catch(() => {});
+    }
+  }
+}
+
 async function main() {
   const watchdog = setTimeout(() => {
-    fail('the tests did not end within 300 s');
+    fail('the tests did not end within 900 s');
     end();
-  }, 300000);
+  }, 900000);
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -643,9 +1130,20 @@ async function main() {
       const folder = zipHoldsTheSite(unpacked);
       await frontPage(c, 'file://' + folder + '/', 'from file://');
     }],
+    ['Enter held through the steps', (c) => heldThroughTheSteps(c, server.url)],
+    ['an input method', (c) => imeComposition(c, server.url)],
+    ['a long session of the viewer', (c) => viewerLongSession(c, server.url)],
+    ['a long session of the finder', (c) => finderLongSession(c, server.url)],
+    ['millions of digits', (c) => millionsOfDigits(c, server.url)],
+    ['a return visit after a rebuild', (c) => returnVisit(c)],
+    ['screens', () => onScreens(server.url)],
     ['installed and offline', (c) => installedAndOffline(c, server)],
   ];
+  // LENS_WEB_TESTS, a regular expression, runs only the tests it names
+  // (and the first, which every other needs).
+  const only = process.env.LENS_WEB_TESTS ? new RegExp(process.env.LENS_WEB_TESTS) : null;
   for (const [name, test] of tests) {
+    if (only && name !== tests[0][0] && !only.test(name)) continue;
     const context = await browser.createBrowserContext();
     try {
       await test(context);
@@ -668,8 +1166,10 @@ async function main() {
 }
 
 function end() {
-  const process_ = browser && browser.process();
-  if (process_ && process_.exitCode === null) process_.kill('SIGKILL');
+  for (const started of [browser, ...others]) {
+    const process_ = started && started.process();
+    if (process_ && process_.exitCode === null) process_.kill('SIGKILL');
+  }
   fs.rmSync(work, {recursive: true, force: true});
   console.log(passed + ' passed, ' + failed + ' failed');
   process.exit(failed === 0 ? 0 : 1);

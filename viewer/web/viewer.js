@@ -57,8 +57,7 @@
 
   document.addEventListener('DOMContentLoaded', () => {
     const canvas = document.getElementById('image');
-    const output = new window.LensConsoleText(document.getElementById('console'),
-                                              document.getElementById('console'));
+    const output = new window.LensConsoleText(document.getElementById('console'));
     const description = new DrawingDescription(canvas);
     const encoder = new TextEncoder();
     const write = (bytes) => {

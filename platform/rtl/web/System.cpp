@@ -4,7 +4,6 @@
 // masking them is a flag it reads.
 #include "rtl/System.h"
 
-#include <cstring>
 #include <string>
 
 #include "rtl/Errors.h"
@@ -17,6 +16,9 @@ long lens_console_read(int fd, char* data, std::size_t size, int* error);
 long lens_console_write(int fd, const char* data, std::size_t size, int* error);
 // The program's path into `data`, null-terminated; returns its length.
 int lens_program_path(char* data, int size);
+// From now on a write to a pipe nobody reads fails, as if SIGPIPE were
+// ignored.
+void lens_console_ignore_broken_pipe();
 }
 
 namespace rtl {
@@ -35,12 +37,11 @@ std::uintptr_t ImageBase() { return 0; }
 // System.js reports node's errors by their POSIX numbers.
 int AccessDeniedError() { return 13; }
 
-// Emscripten's C library knows the POSIX texts; the page runs one thread.
-std::string ErrorText(int code) { return std::strerror(code); }
-
 bool OwnsConsole() { return false; }
 
-void PrepareProgram() {}
+// Node's finder ends by SIGPIPE where a native one would (System.js), so
+// it ignores it here as the native start-up does.
+void PrepareProgram() { lens_console_ignore_broken_pipe(); }
 
 }  // namespace sys
 

@@ -3,7 +3,8 @@
 // Under node it is the process's own standard input, output and error, byte
 // for byte, read and written synchronously as a native program does: a read
 // waits for input, the end of input reads 0 bytes, and a failure gives the
-// POSIX error number (a pipe nobody reads: 32).
+// POSIX error number (a pipe nobody reads: 32), or ends the process by the
+// signal that would end the native program (SIGPIPE, SIGXFSZ).
 //
 // In a page it is whatever the page connects as Module.lensConsole (a
 // script under node may connect one too):
@@ -31,7 +32,25 @@ mergeInto(LibraryManager.library, {
     pause: function() {
       Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 10);
     },
-    nodeCall: function(call, error) {
+    // A native program's write to a pipe nobody reads raises SIGPIPE, and
+    // one past the file size limit SIGXFSZ; node ignores both, so its write
+    // fails instead. Where the program was started with the signal not
+    // ignored (bin/PROGRAM says which ones were, as lensIgnoredSignals) and
+    // has not ignored it since, the process ends by it as the native one
+    // does.
+    raises: {EPIPE: 'SIGPIPE', EFBIG: 'SIGXFSZ'},
+    ignoredSince: {},
+    endBySignal: function(e) {
+      var signal = e && LensConsole.raises[e.code];
+      var ignored = Module['lensIgnoredSignals'];
+      if (!signal || !ignored || ignored.indexOf(signal) >= 0 || LensConsole.ignoredSince[signal]) return;
+      // Without listeners node gives a signal its default action back.
+      var none = function() {};
+      process.on(signal, none);
+      process.off(signal, none);
+      process.kill(process.pid, signal);
+    },
+    nodeCall: function(call, error, writing) {
       for (;;) {
         try {
           return call();
@@ -42,6 +61,7 @@ mergeInto(LibraryManager.library, {
           }
           // Windows' console reports its end of input as an error.
           if (e.code == 'EOF') return 0;
+          if (writing) LensConsole.endBySignal(e);
           HEAP32[error >> 2] = LensConsole.numberOf(e);
           return -1;
         }
@@ -92,6 +112,13 @@ mergeInto(LibraryManager.library, {
 #endif
   },
 
+  // The native start-up ignores SIGPIPE, so that a closed output is a
+  // failed write.
+  lens_console_ignore_broken_pipe__deps: ['$LensConsole'],
+  lens_console_ignore_broken_pipe: function() {
+    LensConsole.ignoredSince['SIGPIPE'] = true;
+  },
+
   lens_program_path: function(data, size) {
     return stringToUTF8(ENVIRONMENT_IS_NODE ? process.argv[1] || '' : thisProgram, data, size);
   },
@@ -100,7 +127,7 @@ mergeInto(LibraryManager.library, {
   lens_console_write: function(fd, data, size, error) {
     if (!Module['lensConsole'] && ENVIRONMENT_IS_NODE) {
       var fs = require('fs');
-      return LensConsole.nodeCall(function() { return fs.writeSync(fd, HEAPU8, data, size); }, error);
+      return LensConsole.nodeCall(function() { return fs.writeSync(fd, HEAPU8, data, size); }, error, true);
     }
     // A console that cannot take the text throws, as node's calls do: the
     // program reports the failure as a native one reports its own.

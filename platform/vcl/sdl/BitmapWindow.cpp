@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vcl/sdl/Rect.h"
+
 namespace vcl::sdl {
 
 TBitmapWindow::~TBitmapWindow() {
@@ -35,8 +37,7 @@ void TBitmapWindow::Show(TColor background, const std::vector<TPart>& parts) {
           const_cast<TColor*>(bitmap.Data()), bitmap.Width(), bitmap.Height(), 32,
           bitmap.Width() * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_XBGR8888);
       if (source == nullptr) continue;
-      SDL_Rect from{0, 0, part.Place.Width(), part.Place.Height()};
-      SDL_Rect to{part.Place.Left, part.Place.Top, 0, 0};
+      SDL_Rect from = SdlRectOf(part.Place.MovedTo(0, 0)), to = SdlRectOf(part.Place);
       SDL_BlitSurface(source, &from, target, &to);
       SDL_FreeSurface(source);
     }

@@ -4,30 +4,30 @@
 #include <algorithm>
 
 #include "vcl/Forms.h"
-#include "vcl/Screen.h"
 #include "vcl/sdl/OutputScale.h"
+#include "vcl/sdl/Rect.h"
 
 namespace vcl::sdl {
 
 namespace {
 
-TRect Rect(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+// The logical pixel that holds buffer pixel `pixel` at `scale`.
+int LogicalPixel(int pixel, int scale) { return pixel >= 0 ? pixel / scale : -((-pixel + scale - 1) / scale); }
 
 }  // namespace
 
-SDL_Window* CreateFormWindow(const TForm& form, int scale) {
-  int x = form.Left, y = form.Top;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) KeepInside(x, y, form.ClientWidth, form.ClientHeight, Rect(usable));
-  return SDL_CreateWindow(form.Caption.c_str(), x, y, LogicalSize(form.ClientWidth, scale),
-                          LogicalSize(form.ClientHeight, scale), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+SDL_Window* CreateFormWindow(const TForm& form, const TRect& place, int scale) {
+  // SDL places and sizes windows in logical pixels.
+  return SDL_CreateWindow(form.Caption.c_str(), LogicalPixel(place.Left, scale), LogicalPixel(place.Top, scale),
+                          LogicalSize(place.Width(), scale), LogicalSize(place.Height(), scale),
+                          SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
 }
 
 TRect UsableArea(SDL_Window* window, int scale) {
   const int display = window != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return {};
-  return {usable.x * scale, usable.y * scale, (usable.x + usable.w) * scale, (usable.y + usable.h) * scale};
+  return RectOf(usable).Scaled(scale, 1);
 }
 
 TRect ClientWorkArea(SDL_Window* window, int scale) {
@@ -39,6 +39,13 @@ TRect ClientWorkArea(SDL_Window* window, int scale) {
     area.Bottom -= (top + bottom) * scale;
   }
   return area;
+}
+
+TRect WindowPlace(SDL_Window* window) {
+  SDL_Rect place{0, 0, 0, 0};
+  SDL_GetWindowPosition(window, &place.x, &place.y);
+  SDL_GetWindowSize(window, &place.w, &place.h);
+  return RectOf(place);
 }
 
 void FitToForm(SDL_Window* window, const TForm& form, int scale) {

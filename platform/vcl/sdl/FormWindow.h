@@ -13,19 +13,22 @@ class TForm;
 
 namespace vcl::sdl {
 
-// Creates the form's window, hidden, with the form's caption and client
-// size, at its position moved just enough to lie
-// wholly in the usable area of the first display. Not resizable, so a window
+// Creates the form's window, hidden, with the form's caption, at `place`
+// (its top left and client size, Backend.h). Not resizable, so a window
 // manager gives it no maximise button. Null when it fails; SDL_GetError says
 // why.
-SDL_Window* CreateFormWindow(const TForm& form, int scale);
+SDL_Window* CreateFormWindow(const TForm& form, const TRect& place, int scale);
 
 // The usable area of the display `window` is on (the first one before there
 // is a window), in buffer pixels; empty when SDL cannot tell.
 TRect UsableArea(SDL_Window* window, int scale);
 
-// That area less the frame a window manager puts around the form's window.
+// That area less the size of the frame a window manager puts around the
+// form's window.
 TRect ClientWorkArea(SDL_Window* window, int scale);
+
+// Where `window` lies on the screen, in logical pixels.
+TRect WindowPlace(SDL_Window* window);
 
 // Gives `window` the form's client size, where it has another.
 void FitToForm(SDL_Window* window, const TForm& form, int scale);

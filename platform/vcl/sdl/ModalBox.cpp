@@ -1,10 +1,8 @@
 #include "vcl/sdl/ModalBox.h"
 
-#include <algorithm>
-
 #include "vcl/Input.h"
-#include "vcl/Screen.h"
 #include "vcl/sdl/BitmapWindow.h"
+#include "vcl/sdl/FormWindow.h"
 #include "vcl/sdl/OutputScale.h"
 
 namespace vcl::sdl {
@@ -15,23 +13,13 @@ bool DismissesBox(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE || key == SDLK_SPACE;
 }
 
-// Where the box goes: centred over the owner, or on the screen before the
-// owner is shown, and moved just enough to lie wholly on the screen.
-void PlaceBox(SDL_Window* owner, int width, int height, int& x, int& y) {
-  const int display = owner != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(owner)) : 0;
-  SDL_Rect area{0, 0, width, height};
-  if (SDL_GetDisplayUsableBounds(display, &area) != 0) SDL_GetDisplayBounds(display, &area);
-  int centreX = area.x + area.w / 2, centreY = area.y + area.h / 2;
-  if (owner != nullptr && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN) != 0) {
-    int left, top, w, h;
-    SDL_GetWindowPosition(owner, &left, &top);
-    SDL_GetWindowSize(owner, &w, &h);
-    centreX = left + w / 2;
-    centreY = top + h / 2;
-  }
-  x = centreX - width / 2;
-  y = centreY - height / 2;
-  KeepInside(x, y, width, height, {area.x, area.y, area.x + area.w, area.y + area.h});
+// Where a box of `width` × `height` logical pixels goes: centred over the
+// owner, or on the screen before the owner is shown, and moved just enough
+// to lie wholly on the screen.
+TRect PlaceBox(SDL_Window* owner, int width, int height) {
+  const TRect screen = UsableArea(owner, 1);
+  const bool ownerShown = owner != nullptr && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN) != 0;
+  return TRect{0, 0, width, height}.CentredOn(ownerShown ? WindowPlace(owner) : screen).KeptInside(screen);
 }
 
 void RunBox(TModalHost& host, SDL_Window* window, TBitmapWindow& shown, TErrorBox& box, int scale) {
@@ -86,12 +74,11 @@ void RunBox(TModalHost& host, SDL_Window* window, TBitmapWindow& shown, TErrorBo
 
 bool ShowModalBox(TModalHost& host, SDL_Window* owner, const std::string& caption, TErrorBox& box, int scale) {
   // The box's pixels are the buffer's; the window's size is in logical pixels.
-  const int width = LogicalSize(box.Width(), scale), height = LogicalSize(box.Height(), scale);
-  int x = 0, y = 0;
-  PlaceBox(owner, width, height, x, y);
+  const TRect place = PlaceBox(owner, LogicalSize(box.Width(), scale), LogicalSize(box.Height(), scale));
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, width, height,
-                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow(caption.c_str(), place.Left, place.Top, place.Width(), place.Height(),
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
   if (window == nullptr) return false;
   bool attached = false;

@@ -56,6 +56,6 @@ int PixelUnder(double offset, double shown, int pixels) {
   return static_cast<int>(std::fmax(-Far, std::fmin(Far, pixel)));
 }
 
-int PressCount(int detail) { return detail > 0 ? detail : 1; }
+int PressCount(int detail, TPointer pointer) { return pointer == TPointer::Mouse && detail > 0 ? detail : 1; }
 
 }  // namespace vcl::web

@@ -4,6 +4,7 @@
 // tested without a browser.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "vcl/Input.h"
@@ -35,9 +36,14 @@ TKeyStroke KeyStroke(std::string_view key, unsigned modifiers);
 // pixels from `pixels` on.
 int PixelUnder(double offset, double shown, int pixels);
 
-// The press count of a mouse press from its event's `detail`: 2 for the
-// second press of a double click. A press the browser does not count (0)
-// is a single one.
-int PressCount(int detail);
+// What pressed on the picture. A browser reports a tap of a finger or a pen
+// as a mouse's press and release too, its detail counting quick taps.
+enum class TPointer : std::int32_t { Mouse, Touch, Pen };
+
+// The press count of a press from its mouse event's `detail`: 2 for the
+// second press of a mouse's double click. A press the browser does not
+// count (0) is a single one, and so is every tap: quick taps are taps, each
+// meant, as a touch screen has no double click.
+int PressCount(int detail, TPointer pointer);
 
 }  // namespace vcl::web

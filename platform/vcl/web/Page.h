@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vcl/web/Input.h"
+
 namespace vcl::web {
 
 // One DOM event as the page reports it; Page.js writes it field by field at
@@ -17,7 +19,8 @@ struct TPageEvent {
   std::int32_t Detail;
   // Key: TModifier bits (web/Input.h).
   std::uint32_t Modifiers;
-  std::int32_t Unused;
+  // Press and Release: what pressed.
+  TPointer Pointer;
   // Press and Release: the point from the canvas's top left and the
   // canvas's size, all in CSS pixels.
   double X, Y, ShownWidth, ShownHeight;
@@ -27,7 +30,7 @@ struct TPageEvent {
   char Key[32];
 };
 static_assert(offsetof(TPageEvent, Detail) == 4 && offsetof(TPageEvent, Modifiers) == 8 &&
-              offsetof(TPageEvent, X) == 16 && offsetof(TPageEvent, Y) == 24 &&
+              offsetof(TPageEvent, Pointer) == 12 && offsetof(TPageEvent, X) == 16 && offsetof(TPageEvent, Y) == 24 &&
               offsetof(TPageEvent, ShownWidth) == 32 && offsetof(TPageEvent, ShownHeight) == 40 &&
               offsetof(TPageEvent, PixelRatio) == 48 && offsetof(TPageEvent, Key) == 56,
               "Page.js writes the event at these offsets");
@@ -40,14 +43,18 @@ extern "C" {
 int lens_page_open();
 // The page's devicePixelRatio.
 double lens_page_pixel_ratio();
-// Shows the canvas at `cssWidth` × `cssHeight` CSS pixels with a backing
-// store of `width` × `height`, gives the page `caption` as its title, and
-// starts taking the canvas's input; the canvas takes the focus.
-void lens_page_show(const char* caption, int width, int height, double cssWidth, double cssHeight);
+// The room the canvas has on the page, in device pixels: the width of the
+// box it lies in and the height of the window. A change of it is reported
+// as a Rescale event.
+void lens_page_area(int* width, int* height);
+// Shows the canvas with a backing store of `width` × `height`, each pixel
+// a device pixel, gives the page `caption` as its title, and starts taking
+// the canvas's input; the canvas takes the focus, the page does not scroll.
+void lens_page_show(const char* caption, int width, int height);
 // Takes the canvas from the page.
 void lens_page_hide();
 // Puts `width` × `height` RGBA pixels into the canvas, its backing store
-// taking their size.
+// taking their size and its box that many device pixels.
 void lens_page_present(const std::uint8_t* rgba, int width, int height);
 // Moves the oldest event not taken yet into `event`; 0 when there is none.
 int lens_page_next(vcl::web::TPageEvent* event);

@@ -1,7 +1,8 @@
 // The page's side of the browser backend (an emscripten library): the canvas
 // the page hands the program as Module.canvas, its input, the program's
-// wait for it, and the page's devicePixelRatio. WebBackend.cpp calls these
-// through web/Page.h; they translate and decide nothing.
+// wait for it, the page's devicePixelRatio and the room the canvas has.
+// WebBackend.cpp calls these through web/Page.h; they translate and decide
+// nothing.
 //
 // DOM events are queued as they come and taken by the program's loop one at
 // a time. While the loop waits it sleeps (ASYNCIFY); an event wakes it from
@@ -19,6 +20,10 @@ mergeInto(LibraryManager.library, {
     woken: false,
     // The left button went down on the canvas and is not up yet.
     pressing: false,
+    // What pressed last on the canvas (TPointer of web/Input.h): a touch
+    // or a pen comes as a mouse's press too, counted as taps go.
+    pointers: {mouse: 0, touch: 1, pen: 2},
+    pointerKind: 0,
 
     push: function(event) {
       LensPage.events.push(event);
@@ -33,8 +38,42 @@ mergeInto(LibraryManager.library, {
     // size, in CSS pixels (the canvas has no border or padding).
     pointer: function(kind, event, detail) {
       var box = LensPage.canvas.getBoundingClientRect();
-      return {kind: kind, detail: detail, x: event.clientX - box.left, y: event.clientY - box.top,
-              width: box.width, height: box.height};
+      return {kind: kind, detail: detail, pointer: LensPage.pointerKind, x: event.clientX - box.left,
+              y: event.clientY - box.top, width: box.width, height: box.height};
+    },
+    // The room the canvas has, in device pixels: the width of the box it
+    // lies in and the height of the window, as a desktop's work area is the
+    // screen less its panels.
+    area: function() {
+      var box = LensPage.canvas.parentElement;
+      var style = getComputedStyle(box);
+      var width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      var ratio = window.devicePixelRatio || 1;
+      return {width: Math.max(0, Math.floor(width * ratio)), height: Math.floor(window.innerHeight * ratio)};
+    },
+    // The area the program last fitted its form to.
+    fitted: null,
+    // A changed room (the window resized, a phone turned) is reported as a
+    // screen of another size is: the form is fitted to it again.
+    checkArea: function() {
+      var fitted = LensPage.fitted;
+      if (!fitted) return;
+      var area = LensPage.area();
+      if (area.width === fitted.width && area.height === fitted.height) return;
+      LensPage.fitted = area;
+      LensPage.push({kind: LensPage.kinds.rescale, ratio: window.devicePixelRatio || 1});
+    },
+    // The canvas holds `width` × `height` pixels, one a device pixel: its
+    // box is that many device pixels. The box's size is laid out in 64ths of
+    // a device pixel; a 256th more than the size keeps a product rounded
+    // down from losing one of them, and the box a pixel.
+    size: function(width, height) {
+      var canvas = LensPage.canvas;
+      var ratio = window.devicePixelRatio || 1;
+      if (canvas.width !== width) canvas.width = width;
+      if (canvas.height !== height) canvas.height = height;
+      canvas.style.width = (width + 1 / 256) / ratio + 'px';
+      canvas.style.height = (height + 1 / 256) / ratio + 'px';
     },
     // The devicePixelRatio last reported.
     ratio: 1,
@@ -47,6 +86,11 @@ mergeInto(LibraryManager.library, {
       if (typeof matchMedia != 'function') return;
       window.addEventListener('resize', LensPage.checkRatio);
       LensPage.watchQuery();
+    },
+    watchArea: function() {
+      window.addEventListener('resize', LensPage.checkArea);
+      if (typeof ResizeObserver == 'function')
+        new ResizeObserver(LensPage.checkArea).observe(LensPage.canvas.parentElement);
     },
     // The query on the ratio last reported; the one before it is let go, so
     // zooming to and fro leaves no listeners behind.
@@ -74,6 +118,9 @@ mergeInto(LibraryManager.library, {
     },
     listen: function(canvas) {
       var kinds = LensPage.kinds;
+      canvas.addEventListener('pointerdown', function(event) {
+        LensPage.pointerKind = LensPage.pointers[event.pointerType] || 0;
+      });
       canvas.addEventListener('mousedown', function(event) {
         if (event.button !== 0) return;
         LensPage.pressing = true;
@@ -105,7 +152,16 @@ mergeInto(LibraryManager.library, {
     if (typeof document == 'undefined' || !(Module['canvas'] instanceof HTMLCanvasElement)) return 0;
     LensPage.canvas = Module['canvas'];
     LensPage.watchRatio();
+    LensPage.watchArea();
     return 1;
+  },
+
+  lens_page_area__deps: ['$LensPage'],
+  lens_page_area: function(width, height) {
+    var area = LensPage.area();
+    LensPage.fitted = area;
+    HEAP32[width >> 2] = area.width;
+    HEAP32[height >> 2] = area.height;
   },
 
   lens_page_pixel_ratio: function() {
@@ -113,16 +169,14 @@ mergeInto(LibraryManager.library, {
   },
 
   lens_page_show__deps: ['$LensPage'],
-  lens_page_show: function(caption, width, height, cssWidth, cssHeight) {
+  lens_page_show: function(caption, width, height) {
     var canvas = LensPage.canvas;
     document.title = UTF8ToString(caption);
-    canvas.width = width;
-    canvas.height = height;
-    canvas.style.width = cssWidth + 'px';
-    canvas.style.height = cssHeight + 'px';
     canvas.hidden = false;
+    LensPage.size(width, height);
     LensPage.listen(canvas);
-    canvas.focus();
+    // The page stays where it is, its heading on the screen.
+    canvas.focus({preventScroll: true});
   },
 
   lens_page_hide__deps: ['$LensPage'],
@@ -133,10 +187,7 @@ mergeInto(LibraryManager.library, {
   lens_page_present__deps: ['$LensPage'],
   lens_page_present: function(rgba, width, height) {
     var canvas = LensPage.canvas;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
+    LensPage.size(width, height);
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
   },
@@ -148,6 +199,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[record >> 2] = event.kind;
     HEAP32[(record + 4) >> 2] = event.detail || 0;
     HEAP32[(record + 8) >> 2] = event.modifiers || 0;
+    HEAP32[(record + 12) >> 2] = event.pointer || 0;
     HEAPF64[(record + 16) >> 3] = event.x || 0;
     HEAPF64[(record + 24) >> 3] = event.y || 0;
     HEAPF64[(record + 32) >> 3] = event.width || 0;

@@ -1,7 +1,6 @@
 #include "vcl/win32/FormWindow.h"
 
 #include "vcl/Forms.h"
-#include "vcl/Screen.h"
 #include "vcl/win32/Unicode.h"
 
 namespace vcl::win32 {
@@ -9,6 +8,11 @@ namespace vcl::win32 {
 namespace {
 
 constexpr wchar_t ClassName[] = L"LensForm";
+
+// Windows' rectangles as the toolkit's: the one place they meet.
+TRect Rect(const RECT& r) {
+  return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
+}
 
 // The program's icon (dist/windows/program.rc.in) at the size of the system
 // metrics given, or the system's generic one.
@@ -77,15 +81,17 @@ RECT FrameOf(const TForm& form) {
 
 }  // namespace
 
-RECT ClientWorkArea(const TForm& form, HWND window) {
-  RECT work{0, 0, 1 << 20, 1 << 20};
+TRect ClientWorkArea(const TForm& form, HWND window) {
+  TRect work{0, 0, 1 << 20, 1 << 20};
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   const HMONITOR where = window != nullptr ? MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)
                                            : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  if (GetMonitorInfoW(where, &monitor)) work = monitor.rcWork;
+  if (GetMonitorInfoW(where, &monitor)) work = Rect(monitor.rcWork);
   const RECT frame = FrameOf(form);
-  return {work.left - frame.left, work.top - frame.top, work.right - frame.right, work.bottom - frame.bottom};
+  work.Right -= frame.right - frame.left;
+  work.Bottom -= frame.bottom - frame.top;
+  return work;
 }
 
 void FitToForm(HWND window, const TForm& form) {
@@ -97,22 +103,15 @@ void FitToForm(HWND window, const TForm& form) {
                form.ClientHeight + frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND CreateFormWindow(const TForm& form, WNDPROC procedure, void* self) {
+HWND CreateFormWindow(const TForm& form, const TRect& place, WNDPROC procedure, void* self) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!RegisterFormClass(instance, procedure)) return nullptr;
   DWORD style = 0, exStyle = 0;
   StylesOf(form, style, exStyle);
-  RECT frame{0, 0, form.ClientWidth, form.ClientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  int x = form.Left, y = form.Top;
-  RECT work;
-  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
-    KeepInside(x, y, width, height,
-               {static_cast<int>(work.left), static_cast<int>(work.top), static_cast<int>(work.right),
-                static_cast<int>(work.bottom)});
-  return CreateWindowExW(exStyle, ClassName, Wide(form.Caption).c_str(), style, x, y, width, height, nullptr, nullptr,
-                         instance, self);
+  const RECT frame = FrameOf(form);
+  return CreateWindowExW(exStyle, ClassName, Wide(form.Caption).c_str(), style, place.Left, place.Top,
+                         place.Width() + frame.right - frame.left, place.Height() + frame.bottom - frame.top, nullptr,
+                         nullptr, instance, self);
 }
 
 }  // namespace vcl::win32
