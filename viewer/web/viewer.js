@@ -1,6 +1,6 @@
-// The viewer's page: runs lensview (lensview.js) on the page's canvas, its
-// console text in #console, and keeps the canvas's text alternative: the
-// distance and the areas of the drawing it shows.
+// The viewer's page: runs lensview (lensview.js, started by program.js) on
+// the page's canvas, its console text in #console, and keeps the canvas's
+// text alternative: the distance and the areas of the drawing it shows.
 'use strict';
 
 (function () {
@@ -64,7 +64,7 @@
       output.write(bytes);
       description.take(bytes);
     };
-    window.LensView({
+    window.lensRun('lensview', 'LensView', {
       canvas,
       thisProgram: 'lensview',
       arguments: [],
