@@ -41,8 +41,8 @@ set(LENS_WEB_WAITS lens_console_read,lens_page_wait,lens_page_error_box)
 # It is linked into LENS_PROGRAMS_DIR; the site (dist/web) takes TARGET.js,
 # and its WebAssembly as TARGET.wasm.js, base64 text in a script, which the
 # page's Program.js and node hand the program: emscripten's single file
-# reaches its module through a data: URL, slower to fetch than the page is
-# to start.
+# reaches its module through a data: URL, one of the slowest parts of the
+# page's start.
 function(lens_web_program target export_name)
   cmake_parse_arguments(PARSE_ARGV 2 web "" "WAITS" "")
   target_link_options(${target} PRIVATE "SHELL:-s ENVIRONMENT=web,node" "SHELL:-s MODULARIZE=1"

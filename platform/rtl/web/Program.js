@@ -2,8 +2,8 @@
 // base64 text: a page opened from file:// may fetch nothing beside it, but
 // may run a script. Over http(s) the file is fetched and decoded piece by
 // piece as it arrives; from a file it runs as a script. Emscripten's own
-// way into a single-file build fetches a data: URL, which took longer than
-// the rest of the page's start. The bytes are kept, so a program run again
+// way into a single-file build fetches a data: URL, one of the slowest
+// parts of the page's start. The bytes are kept, so a program run again
 // starts at once.
 'use strict';
 
