@@ -15,10 +15,10 @@ const path = require('path');
 
 const [moduleFile, inputFile, outputFile] = process.argv.slice(2);
 const LensFind = require(path.resolve(moduleFile));
-// The module's WebAssembly, decoded once from the file that carries it
-// (emscripten reads it from there itself when it is not given).
-const wasmBinary = Buffer.from(
-  fs.readFileSync(moduleFile, 'latin1').match(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/)[1], 'base64');
+// The module's WebAssembly, decoded once from the script beside it that
+// holds it in base64.
+require(path.resolve(moduleFile.replace(/\.js$/, '.wasm.js')));
+const wasmBinary = Buffer.from(globalThis.lensWasm.lensfind, 'base64');
 // Every instance listens for the process's errors, as emscripten's node
 // support does.
 process.setMaxListeners(0);

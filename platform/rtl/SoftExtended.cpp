@@ -1,8 +1,10 @@
 #include "rtl/SoftExtended.h"
 
 #include <cmath>
+#include <optional>
 
 #include "rtl/Errors.h"
+#include "rtl/SoftArcTan.h"
 
 namespace rtl {
 
@@ -95,6 +97,15 @@ SoftExtended SoftExtended::Truncated() const {
 }
 
 SoftExtended SoftExtended::ArcTan2(const SoftExtended& y, const SoftExtended& x) {
+  if (x.F == 1 && y.Finite() && y.F != 0) {
+    const TExtendedBits q{y.Negative(), y.Exponent(), y.Mantissa()};
+    if (const std::optional<TExtendedBits> angle = ArcTanNearest(q))
+      return FromBits(angle->Negative, angle->Exponent, angle->Mantissa);
+  }
+  return WideArcTan2(y, x);
+}
+
+SoftExtended SoftExtended::WideArcTan2(const SoftExtended& y, const SoftExtended& x) {
   return SoftExtended(Number(mp::atan2(Wide(y.F), Wide(x.F))));
 }
 

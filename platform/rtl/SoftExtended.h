@@ -83,8 +83,13 @@ class SoftExtended {
   SoftExtended RoundToEven() const;
   // The integral value toward zero.
   SoftExtended Truncated() const;
-  // The angle of (x, y), computed wider and rounded once to 64 bits.
+  // The angle of (x, y), computed wider and rounded once to 64 bits: the
+  // bits of WideArcTan2, found in pairs of doubles where they can be
+  // (x = 1 and 2^-1000 ≤ |y| ≤ 1, the arctangents the programs take).
   static SoftExtended ArcTan2(const SoftExtended& y, const SoftExtended& x);
+  // The same at 128 bits in Boost.Multiprecision, rounded once: tens of
+  // microseconds a call in WebAssembly.
+  static SoftExtended WideArcTan2(const SoftExtended& y, const SoftExtended& x);
 
   bool IsNan() const;
   bool IsInfinite() const;

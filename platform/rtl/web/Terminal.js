@@ -16,9 +16,11 @@
 // element and an input line do all of that with what the browser has.
 //
 // A page names its program on the console element:
-//   <div id="console" data-program="LensFind" data-inputmode="numeric"></div>
+//   <div id="console" data-program="LensFind" data-name="lensfind"
+//        data-inputmode="numeric"></div>
 // where LensFind is the factory of an emscripten module built with
-// platform/rtl/web/System.js, and data-inputmode (optional) is the keyboard
+// platform/rtl/web/System.js, lensfind its name (program.js loads its
+// WebAssembly from lensfind.wasm.js), and data-inputmode (optional) is the keyboard
 // a phone shows for the input line; the page's #status tells when the run
 // has ended, and #again starts another.
 //
@@ -394,7 +396,6 @@
 
   // Runs the page's program in its console, again whenever #again asks.
   function start(element) {
-    const factory = window[element.dataset.program];
     const status = document.getElementById('status');
     const again = document.getElementById('again');
     const terminal = new Terminal(element);
@@ -410,7 +411,7 @@
         status.textContent = message;
         again.hidden = false;
       };
-      factory({
+      window.lensRun(element.dataset.name, element.dataset.program, {
         lensConsole: {
           read: (fd, size) => terminal.read(size),
           write: (fd, bytes) => terminal.write(bytes),
