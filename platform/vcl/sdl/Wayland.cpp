@@ -13,6 +13,7 @@
 #include <wayland-client-core.h>
 
 #include "rtl/Program.h"
+#include "vcl/wayland/Loss.h"
 
 namespace vcl::sdl {
 
@@ -21,18 +22,6 @@ namespace {
 // How long the watchdog leaves the backend to report a hang-up itself: far
 // more than a drawing takes, well under what a user would call a hang.
 constexpr int GraceTime = 500;
-
-std::string Reason(wl_display* display, int error) {
-  if (error == EPROTO) {
-    const wl_interface* interface = nullptr;
-    const std::uint32_t code = wl_display_get_protocol_error(display, &interface, nullptr);
-    if (interface == nullptr) return "the compositor ended the connection over a protocol error";
-    return "the compositor ended the connection over a protocol error (" + std::string(interface->name) + " error " +
-           std::to_string(code) + ")";
-  }
-  if (error == EPIPE || error == ECONNRESET) return "the compositor closed the connection";
-  return "the connection failed: " + std::string(std::strerror(error));
-}
 
 void Signal(int fd) {
   const std::uint64_t one = 1;
@@ -84,7 +73,7 @@ std::string TWaylandConnection::Failure() {
   const int error = wl_display_get_error(FDisplay);
   if (error == 0) return {};
   FSettled = true;
-  return "lost the display " + FName + ": " + Reason(FDisplay, error);
+  return "lost the display " + FName + ": " + wayland::LossReason(FDisplay, error);
 }
 
 bool TWaylandConnection::Wait(int timeout, bool wakeable) {

@@ -1,4 +1,5 @@
 #include "vcl/wayland/Display.h"
+#include "vcl/wayland/Loss.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -20,18 +21,6 @@ constexpr std::uint32_t CompositorVersion = 4, ShmVersion = 1, SeatInterfaceVers
 
 // The widest and highest output believed; no screen comes near it.
 constexpr std::int32_t MostOutputPixels = 1 << 16;
-
-std::string Reason(wl_display* display, int error) {
-  if (error == EPROTO) {
-    const wl_interface* interface = nullptr;
-    const std::uint32_t code = wl_display_get_protocol_error(display, &interface, nullptr);
-    if (interface == nullptr) return "the compositor ended the connection over a protocol error";
-    return "the compositor ended the connection over a protocol error (" + std::string(interface->name) + " error " +
-           std::to_string(code) + ")";
-  }
-  if (error == EPIPE || error == ECONNRESET) return "the compositor closed the connection";
-  return "the connection failed: " + std::string(std::strerror(error));
-}
 
 void OutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                     const char*, const char*, std::int32_t) {}
@@ -139,7 +128,7 @@ std::string TDisplay::Failure() const {
   if (FDisplay == nullptr) return {};
   const int error = wl_display_get_error(FDisplay);
   if (error == 0) return {};
-  return "lost the display " + FName + ": " + Reason(FDisplay, error);
+  return "lost the display " + FName + ": " + wayland::LossReason(FDisplay, error);
 }
 
 TDisplay::TPump TDisplay::Pump(int timeout, bool wakeable) {
