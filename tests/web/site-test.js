@@ -106,13 +106,19 @@ function serve(root, headers = {}) {
 
 let browser = null;
 
-async function openPage(context, url) {
-  const page = await context.newPage();
+// Keeps what goes wrong in the page, the errors it logs and the exceptions
+// it throws, in page.problems for noProblems to report.
+function watchProblems(page) {
   page.problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') page.problems.push(message.text());
   });
   page.on('pageerror', (error) => page.problems.push(error.message));
+}
+
+async function openPage(context, url) {
+  const page = await context.newPage();
+  watchProblems(page);
   await page.goto(url, {timeout: waitLimit});
   return page;
 }
@@ -338,11 +344,7 @@ const canvasFocused = (page) => page.evaluate(() => document.activeElement === d
 async function openViewer(context, url, ratio, what) {
   const page = await context.newPage();
   await page.setViewport({width: 1280, height: 1000, deviceScaleFactor: ratio});
-  page.problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') page.problems.push(message.text());
-  });
-  page.on('pageerror', (error) => page.problems.push(error.message));
+  watchProblems(page);
   await page.goto(url, {timeout: waitLimit});
   await waitForConsole(page, cycleText(1), what + ': the viewer writes its first report, as the Linux build does');
   return page;
@@ -906,11 +908,7 @@ async function openOnScreen(browser, url, screen) {
   // No ratio of its own (0): the browser's.
   await page.setViewport({width: screen.width, height: screen.height, deviceScaleFactor: 0, isMobile: !!screen.touch,
                           hasTouch: !!screen.touch, isLandscape: screen.width > screen.height});
-  page.problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') page.problems.push(message.text());
-  });
-  page.on('pageerror', (error) => page.problems.push(error.message));
+  watchProblems(page);
   await page.goto(url, {timeout: waitLimit});
   return page;
 }
