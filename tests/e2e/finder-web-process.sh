@@ -12,10 +12,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/finder-cases.sh"
 
 linux=$1 web=$2
-if [[ ! -x $linux ]]; then
-  echo "no Linux lensfind at $linux: build it first (make build)" >&2
-  exit 1
-fi
+need_linux_finder "$linux"
 compared=0
 # bash notes each job that a signal ended, as expected here: the notes go to
 # a file of their own.

@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/finder-cases.sh"
 
 linux=$1 wine_run=$2 exe=$3
-[[ -x $linux ]] || abort "no Linux lensfind at $linux: build it first (make build)"
+need_linux_finder "$linux"
 compared=0
 
 compare() { compare_transcripts "$1" lin win "under wine"; }

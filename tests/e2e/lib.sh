@@ -68,6 +68,12 @@ need_tools() {
   ((missing == 0)) || { echo "$failures check(s) failed"; exit 1; }
 }
 
+# need_linux_finder PATH: stops the script unless the Linux build's
+# lensfind, the one a script compares with, is at PATH.
+need_linux_finder() {
+  [[ -x $1 ]] || abort "no Linux lensfind at $1: build it first (make build)"
+}
+
 # Microseconds since the epoch.
 now_us() { echo "${EPOCHREALTIME//[.,]/}"; }
 
