@@ -36,6 +36,23 @@ expect() {
     fail "$name ($build): standard error is \"$(cat -A "$work/$name.$build.err")\", want \"$(printf '%s' "$errors" | cat -A)\""
 }
 
+# The finder of a build: lin, the Linux one; web, the one under node.
+finder_of() { if [[ $1 == web ]]; then echo "$web"; else echo "$linux"; fi; }
+
+# compare_case NAME RUNNER STATUS ERRORS ARGUMENT...: runs the case NAME
+# through RUNNER (with the ARGUMENTs) on both finders, expects STATUS and
+# ERRORS of each, and compares their transcripts.
+compare_case() {
+  local name=$1 runner=$2 want=$3 want_errors=$4 build
+  shift 4
+  for build in lin web; do
+    "$runner" "$name" "$build" "$(finder_of "$build")" "$@" 2>>"$notes"
+    expect "$name" "$build" "$want" "$want_errors"
+  done
+  cp "$work/answers" "$work/$name.in"
+  compare_transcripts "$name" lin web "under node"
+}
+
 # Each case: its name, where standard output goes (full: /dev/full; closed;
 # unread: a pipe whose reader has gone; limited: a file already at the file
 # size limit), env's options that set the signals' dispositions at start,
@@ -87,15 +104,8 @@ run_output_case() {
 }
 
 for ((k = 0; k < ${#output_cases[@]}; k += 6)); do
-  name=${output_cases[k]}
-  for build in lin web; do
-    program=$linux
-    [[ $build == web ]] && program=$web
-    run_output_case "$name" "$build" "$program" "${output_cases[@]:k+1:3}" 2>>"$notes"
-    expect "$name" "$build" "${output_cases[k + 4]}" "${output_cases[k + 5]}"
-  done
-  cp "$work/answers" "$work/$name.in"
-  compare_transcripts "$name" lin web "under node"
+  compare_case "${output_cases[k]}" run_output_case "${output_cases[k + 4]}" "${output_cases[k + 5]}" \
+    "${output_cases[@]:k+1:3}"
 done
 
 # Each case: its name, env's option that sets the signal's disposition at
@@ -139,23 +149,14 @@ run_signal_case() {
 }
 
 for ((k = 0; k < ${#signal_cases[@]}; k += 4)); do
-  name=${signal_cases[k]}
-  for build in lin web; do
-    program=$linux
-    [[ $build == web ]] && program=$web
-    run_signal_case "$name" "$build" "$program" "${signal_cases[@]:k+1:2}" 2>>"$notes"
-    expect "$name" "$build" "${signal_cases[k + 3]}" ''
-  done
-  cp "$work/answers" "$work/$name.in"
-  compare_transcripts "$name" lin web "under node"
+  compare_case "${signal_cases[k]}" run_signal_case "${signal_cases[k + 3]}" '' "${signal_cases[@]:k+1:2}"
 done
 
 # A reader that takes one line and goes: whether the rest of the usage text
 # was written before it went is a race, so either ending is right, and
 # nothing is said.
 for build in lin web; do
-  program=$linux
-  [[ $build == web ]] && program=$web
+  program=$(finder_of "$build")
   for run in 1 2 3; do
     compared=$((compared + 1))
     timeout 60 env --default-signal=PIPE "$program" --help 2>"$work/head.err" | head -n 1 >"$work/head.out"
