@@ -123,6 +123,18 @@ async function openPage(context, url) {
   return page;
 }
 
+// Selects the console's whole text, as a user would to copy it, and gives
+// the selection's text.
+function selectedConsole(page) {
+  return page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('console'));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    return getSelection().toString();
+  });
+}
+
 function noProblems(page, what) {
   check(page.problems.length === 0, what + ': no errors in the page', page.problems.join(' | '));
 }
@@ -415,13 +427,7 @@ async function viewerCycle(context, base) {
   const shown = await consoleText(page);
   check(shown === cycleText(12), 'the whole cycle reads byte for byte as the Linux build writes it');
   // Every report stays in the page and can be selected and copied.
-  const selected = await page.evaluate(() => {
-    const range = document.createRange();
-    range.selectNodeContents(document.getElementById('console'));
-    getSelection().removeAllRanges();
-    getSelection().addRange(range);
-    return getSelection().toString();
-  });
+  const selected = await selectedConsole(page);
   // A selection's text ends at its last line's end: the empty line after
   // it is no line of text.
   check(selected === cycleText(12).replace(/\n$/, ''),
@@ -775,13 +781,7 @@ async function viewerLongSession(context, base) {
     click();
   }), drawings - 1);
   await waitForConsole(page, cycleText(drawings), 'long session: ' + drawings + ' drawings, every report as the Linux build writes it');
-  const selected = await page.evaluate(() => {
-    const range = document.createRange();
-    range.selectNodeContents(document.getElementById('console'));
-    getSelection().removeAllRanges();
-    getSelection().addRange(range);
-    return getSelection().toString();
-  });
+  const selected = await selectedConsole(page);
   check(selected === cycleText(drawings).replace(/\n$/, ''), 'long session: the whole text can be selected, a line per line',
         selected.length + ' characters instead of ' + (cycleText(drawings).length - 1));
   await passWhen(page, 'long session: the console is scrolled to the newest report',
