@@ -168,7 +168,7 @@ stop_xvfb() {
 own_wine_prefix() {
   export LENS_WINE_PREFIX=$2
   owned_wine=$1
-  window_seconds=20
+  window_seconds=$wine_seconds
   "$owned_wine" --stop
 }
 
@@ -253,9 +253,11 @@ cycle_reports() {
   done
 }
 
-# Seconds a program may take to show its window or an error box (windows.sh
-# allows wine, which boots its services on the display first, more).
+# Seconds a program may take to show its window or an error box. wine boots
+# its services on the display first, which took more than 20 s with the
+# machine at load 14: windows.sh and own_wine_prefix give it wine_seconds.
 window_seconds=${LENS_E2E_WINDOW_SECONDS:-10}
+wine_seconds=60
 
 # find_window PATTERN [PID]: prints the first shown window whose name matches
 # PATTERN (xdotool's regular expression) once there is one, polling, so a

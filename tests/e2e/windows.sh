@@ -8,10 +8,11 @@
 set -uo pipefail
 wine_run=$1 prefix=$2 script=$3 program=$4
 export LENS_WINE_PREFIX=$prefix
+export LENS_E2E_WINE_RUN=$wine_run
+source "$(dirname "$0")/lib.sh"
 # The prefix's wine server and services end with the script (lib.sh), and
 # the program has time to boot them on the script's display.
-export LENS_E2E_WINE_RUN=$wine_run LENS_E2E_WINDOW_SECONDS=20
-source "$(dirname "$0")/lib.sh"
+export LENS_E2E_WINDOW_SECONDS=$wine_seconds
 
 # The window's background is the system's button face; wine's differs from
 # Windows' own.
