@@ -1098,11 +1098,16 @@ function zipHoldsTheSite(unpacked) {
 // The browsers started at the screens' ratios, ended with the script.
 const others = [];
 
+// Every browser talks to the script through a pipe, not a socket: a script
+// killed at its time limit closes the pipe, and the browser ends with it
+// instead of running on.
+function launch(options) {
+  return puppeteer.launch({executablePath: chromium, headless: true, pipe: true, ...options});
+}
+
 async function onScreens(base) {
   for (const ratio of new Set(screens.map((screen) => screen.ratio))) {
-    const at = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
+    const at = await launch({
       userDataDir: path.join(work, 'profile-' + ratio),
       defaultViewport: null,
       args: ['--no-sandbox', '--no-first-run', '--disable-gpu', '--force-device-scale-factor=' + ratio],
@@ -1126,9 +1131,7 @@ async function onScreens(base) {
 }
 
 async function main() {
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
+  browser = await launch({
     userDataDir: path.join(work, 'profile'),
     args: ['--no-sandbox', '--no-first-run', '--disable-gpu'],
   });
